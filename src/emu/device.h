@@ -104,6 +104,10 @@ protected:
 private:
     friend class running_machine;
 
+    // Ends the current slice at the next instruction boundary: the cycles not yet run are
+    // taken back from the slice so the time accounting stays exact.
+    void cut_own_slice();
+
     emu_time cpu_time_ = time_zero;
     bool in_slice_ = false;
     int32_t slice_cycles_ = 0;

@@ -40,6 +40,9 @@ public:
     const emu_time& period() const { return period_; }
     int32_t param() const { return param_; }
     uint64_t order() const { return order_; }
+    // True while the callback runs: the one-shot pool must not hand this timer out then,
+    // since replacing its callback would destroy the callable that is executing.
+    bool firing() const { return firing_; }
 
 private:
     friend class running_machine;
@@ -51,6 +54,7 @@ private:
     emu_time period_ = time_never;
     int32_t param_ = 0;
     bool armed_ = false;
+    bool firing_ = false;
     uint64_t order_ = 0;
 };
 
