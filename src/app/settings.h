@@ -43,6 +43,8 @@ struct app_settings {
     std::string last_host;
     dip_settings dips;
     key_binding_table keys = default_key_bindings;
+
+    bool operator==(const app_settings&) const = default;
 };
 
 // Fills `settings` from the file; returns false (leaving `settings` untouched) when the

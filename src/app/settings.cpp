@@ -1,0 +1,203 @@
+#include "app/settings.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string_view>
+
+#include "app/atomic_file.h"
+#include "app/input.h"
+
+namespace {
+
+constexpr std::string_view blanks = " \t\r\n";
+
+std::string_view trim(std::string_view text)
+{
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+// An optional sign and the leading decimal digits; anything else ends the number, and no
+// digits at all read as 0. Saturates instead of overflowing so that a huge port number
+// still clamps to the top of its range.
+int32_t parse_int(std::string_view text)
+{
+    size_t pos = 0;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        negative = text[pos++] == '-';
+    int64_t value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+        value = std::min<int64_t>(value * 10 + (text[pos] - '0'), int64_t{INT32_MAX} + 1);
+    if (negative)
+        value = -value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A decimal floating-point number in the C locale whatever the user's locale is, so that
+// "0.6" never reads as 0 on a system that writes decimal commas. Text that is not a number
+// (including "nan" and "inf") reads as 0; a value too large for a double reads as its
+// largest finite value, which the caller clamps.
+float parse_unit_float(std::string_view text)
+{
+    std::istringstream stream{std::string(text)};
+    stream.imbue(std::locale::classic());
+    double value = 0.0;
+    stream >> value;
+    // Only 0-1 is meaningful; clamping before the narrowing also keeps the float finite.
+    return static_cast<float>(std::clamp(value, 0.0, 1.0));
+}
+
+// Binding lines look like "p2_coin": player digit, underscore, control name.
+void apply_key_binding(std::string_view key, std::string_view value, app_settings& settings)
+{
+    int player = key[1] - '1';
+    if (player < 0 || player > 3)
+        return;
+    std::string_view control = key.substr(3);
+    for (int k = 0; k < controls_per_player; ++k) {
+        if (control != control_names[k])
+            continue;
+        // Only names SDL knows are stored, so every binding indexes the keyboard state.
+        // SDL would read a name only up to a NUL byte; such a value is no name at all.
+        if (value.find('\0') != std::string_view::npos)
+            return;
+        SDL_Scancode code = SDL_GetScancodeFromName(std::string(value).c_str());
+        if (code != SDL_SCANCODE_UNKNOWN)
+            settings.keys[player][k] = code;
+        return;
+    }
+}
+
+void apply_setting(std::string_view key, std::string_view value, app_settings& settings)
+{
+    auto integer = [&](int32_t low, int32_t high) {
+        return std::clamp(parse_int(value), low, high);
+    };
+    auto flag = [&] { return parse_int(value) != 0; };
+
+    if (key == "language")
+        settings.language = value == "en" ? 1 : value == "es" ? 0 : -1;
+    else if (key == "scale")
+        settings.scale = integer(1, 8);
+    else if (key == "fullscreen")
+        settings.fullscreen = flag();
+    else if (key == "shader")
+        settings.shader = integer(0, 4);
+    else if (key == "integer_scale")
+        settings.integer_scale = flag();
+    else if (key == "scanline_strength")
+        settings.scanline_strength = parse_unit_float(value);
+    else if (key == "aspect")
+        settings.aspect = integer(0, 3);
+    else if (key == "opengl")
+        settings.opengl = flag();
+    else if (key == "volume")
+        settings.volume = parse_unit_float(value);
+    else if (key == "port")
+        settings.port = integer(1024, 65535);
+    else if (key == "input_delay")
+        settings.input_delay = integer(1, 10);
+    else if (key == "last_host")
+        settings.last_host = std::string(value);
+    else if (key == "free_play")
+        settings.dips.free_play = flag();
+    else if (key == "four_players")
+        settings.dips.four_players = flag();
+    else if (key == "country")
+        settings.dips.country = integer(0, 2);
+    else if (key == "video_clips")
+        settings.dips.video_clips = flag();
+    else if (key.size() >= 4 && key[0] == 'p' && key[2] == '_')
+        apply_key_binding(key, value, settings);
+}
+
+const char* language_name(int32_t language)
+{
+    return language == 1 ? "en" : language == 0 ? "es" : "auto";
+}
+
+// The host is typed or pasted by the user; a line break in it would start a new line of
+// the file and could set any other key, so line breaks are left out.
+std::string single_line(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\n' && c != '\r')
+            out += c;
+    return out;
+}
+
+}  // namespace
+
+bool read_settings(const std::string& path, app_settings& settings)
+{
+    std::ifstream file(path);
+    if (!file)
+        return false;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::string_view text = trim(line);
+        if (text.empty() || text[0] == '#' || text[0] == '[')
+            continue;
+        size_t equals = text.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        apply_setting(trim(text.substr(0, equals)), trim(text.substr(equals + 1)), settings);
+    }
+    return true;
+}
+
+void write_settings(const std::string& path, const app_settings& settings)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());  // "0.6", never "0,6"
+    auto flag = [](bool value) { return value ? 1 : 0; };
+
+    out << "# Dunkora Recomp - configuration / configuracion\n"
+        << "[general]\n"
+        << "# language: es = castellano, en = English (also in the main menu)\n"
+        << "language=" << language_name(settings.language) << "\n"
+        << "\n"
+        << "[video]\n"
+        << "scale=" << settings.scale << "\n"
+        << "fullscreen=" << flag(settings.fullscreen) << "\n"
+        << "# shader: 0 nitido, 1 suavizado, 2 scanlines, 3 CRT, 4 CRT curvo\n"
+        << "shader=" << settings.shader << "\n"
+        << "# aspect: 0 = 4:3 original, 1 = 16:9 panoramico, 2 = 16:10, 3 = llenar ventana\n"
+        << "aspect=" << settings.aspect << "\n"
+        << "integer_scale=" << flag(settings.integer_scale) << "\n"
+        << "scanline_strength=" << settings.scanline_strength << "\n"
+        << "# opengl=0 usa el renderizador SDL basico (sin shaders)\n"
+        << "opengl=" << flag(settings.opengl) << "\n"
+        << "\n"
+        << "[audio]\n"
+        << "volume=" << settings.volume << "\n"
+        << "\n"
+        << "[red]\n"
+        << "port=" << settings.port << "\n"
+        << "input_delay=" << settings.input_delay << "\n"
+        << "last_host=" << single_line(settings.last_host) << "\n"
+        << "\n"
+        << "[dips]\n"
+        << "free_play=" << flag(settings.dips.free_play) << "\n"
+        << "four_players=" << flag(settings.dips.four_players) << "\n"
+        << "country=" << settings.dips.country << "\n"
+        << "video_clips=" << flag(settings.dips.video_clips) << "\n"
+        << "\n"
+        << "[keys]\n"
+        << "# nombres de tecla SDL (https://wiki.libsdl.org/SDL2/SDL_Scancode)\n";
+    for (int p = 0; p < 4; ++p)
+        for (int k = 0; k < controls_per_player; ++k)
+            out << "p" << p + 1 << "_" << control_names[k] << "="
+                << SDL_GetScancodeName(settings.keys[p][k]) << "\n";
+
+    const std::string text = out.str();
+    write_file_atomically(path, text.data(), text.size());
+}
