@@ -1,0 +1,3 @@
+#include "roms/language.h"
+
+bool english = true;

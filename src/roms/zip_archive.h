@@ -1,0 +1,24 @@
+// Reading ZIP archives: listing members from the central directory (no member data is
+// touched, so scanning many archives is cheap) and extracting one member with its CRC-32
+// checked, so that damaged data is never mistaken for a ROM.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct zip_member {
+    std::string name;  // full stored name, with any folders
+    uint32_t crc;
+    uint64_t size;     // uncompressed
+};
+
+// Appends the archive's file members (directories skipped) to `out`. False when the file
+// cannot be opened as a ZIP archive; members whose entry cannot be read are left out.
+bool list_zip_members(const std::string& archive_path, std::vector<zip_member>& out);
+
+// Extracts the member stored under `member_name` into `out`. False when the archive or the
+// member cannot be opened, inflating fails, or the data does not match the size and CRC-32
+// recorded in the central directory.
+bool extract_zip_member(const std::string& archive_path, const std::string& member_name,
+                        std::vector<uint8_t>& out);
