@@ -1,0 +1,220 @@
+// The blitter's register file, start sequence and completion interrupt, and the main
+// processor's and the display's access to video RAM and the graphics ROM.
+#include "boards/dma_blitter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "emu/running_machine.h"
+
+namespace {
+
+// CONTROL bits.
+constexpr uint16_t control_flip_y = 0x0020;
+constexpr uint16_t control_split_skips = 0x0040;
+constexpr uint16_t control_skip_coded = 0x0080;
+constexpr uint16_t control_start = 0x8000;
+
+// Which register each of the 16 write slots reaches, by CONFIG bit 5. With the bit clear the
+// clip-window slots 12 and 13 reach the left and right clip instead of the top and bottom.
+constexpr std::array<uint8_t, 16> layout_horizontal_clip{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 14, 15};
+constexpr std::array<uint8_t, 16> layout_direct{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+constexpr uint16_t config_direct_layout = 0x0020;
+
+constexpr uint16_t merge(uint16_t old, uint16_t data, uint16_t mask) {
+    return uint16_t((data & mask) | (old & ~mask));
+}
+
+constexpr int32_t scale_step(uint16_t value) { return value ? value : 0x100; }
+
+}  // namespace
+
+dma_blitter::dma_blitter() = default;
+dma_blitter::~dma_blitter() = default;
+
+void dma_blitter::build(running_machine& machine, std::vector<uint8_t> graphics_rom) {
+    const size_t image = std::max(graphics_rom.size(), min_rom_image) + draw_reach_guard;
+    graphics_rom.resize(image, 0);
+    rom_ = std::move(graphics_rom);
+    vram_.assign(vram_cells, 0);
+    completion_timer_ = machine.timer_alloc([this](int32_t param) { complete(param); });
+}
+
+// ---- registers and the start sequence --------------------------------------------------
+
+void dma_blitter::register_write(uint32_t slot, uint16_t data, uint16_t mask) {
+    const auto& layout = (registers_[CONFIG] & config_direct_layout) ? layout_direct : layout_horizontal_clip;
+    const uint8_t index = layout[slot & 0xF];
+    registers_[index] = merge(registers_[index], data, mask);
+    if (index == CONTROL) start();
+}
+
+uint16_t dma_blitter::register_read(uint32_t slot) const {
+    // Reads bypass the layout; slot 0 answers CONTROL so the busy bit can be polled there.
+    slot &= 0xF;
+    return registers_[slot == 0 ? uint32_t(CONTROL) : slot];
+}
+
+void dma_blitter::start() {
+    // Every CONTROL write acknowledges the previous completion.
+    raise_interrupt(0);
+    if (!(registers_[CONTROL] & control_start)) return;
+    ++start_count_;
+
+    if (!decode_transfer()) {
+        completion_timer_->arm(time_zero, 0, time_never);
+        return;
+    }
+    const uint16_t control = registers_[CONTROL];
+    const uint32_t entry = (control & 0x1F) * 8u + ((control >> 12) & 7u);
+    blitter_draw_routines(transfer_.scaled(), control & control_skip_coded)[entry](transfer_, rom_.data(), vram_.data());
+    completion_timer_->arm(completion_delay(), 0, time_never);
+}
+
+bool dma_blitter::decode_transfer() {
+    const auto& r = registers_;
+    const uint16_t control = r[CONTROL];
+    blitter_transfer& t = transfer_;
+
+    t.x = r[DEST_X] & 0x3FF;
+    t.y = r[DEST_Y] & 0x1FF;
+    t.width = r[WIDTH] & 0x3FF;
+    t.height = r[HEIGHT] & 0x3FF;
+    t.palette = r[PALETTE] & 0x7F00;
+    t.colour = r[COLOUR] & 0x00FF;
+    t.flip_y = control & control_flip_y;
+    t.pre_shift = uint8_t((control >> 8) & 3);
+    t.post_shift = uint8_t((control >> 10) & 3);
+    t.clip_top = r[CLIP_TOP] & 0x1FF;
+    t.clip_bottom = r[CLIP_BOTTOM] & 0x1FF;
+    t.clip_left = r[CLIP_LEFT] & 0x3FF;
+    t.clip_right = r[CLIP_RIGHT] & 0x3FF;
+    if (control & control_split_skips) {
+        t.start_skip = r[SKIPS] & 0xFF;
+        t.end_skip = r[SKIPS] >> 8;
+    } else {
+        t.start_skip = 0;
+        t.end_skip = r[SKIPS];
+    }
+    t.step_x = scale_step(r[SCALE_X]);
+    t.step_y = scale_step(r[SCALE_Y]);
+
+    // Operation 12 paints every cell with the colour and never fetches, so it takes no address.
+    if ((control & 0xF) == 12) {
+        t.source = 0;
+        return true;
+    }
+    uint32_t source = uint32_t(r[SOURCE_HI]) << 16 | r[SOURCE_LO];
+    if (!large_rom_) {
+        // Board A's ROM sits at 0x02000000 in the processor's map; lower addresses are taken
+        // as ROM offsets directly.
+        if (source < 0x02000000) {
+            t.source = source;
+            return true;
+        }
+        source -= 0x02000000;
+    }
+    if (source > 0xF7FFFFFF) {
+        t.source = source + 0x08000000;  // wraps in 32 bits
+        return true;
+    }
+    if (source > 0x0FFFFFFF) return false;
+    t.source = source;
+    return true;
+}
+
+emu_time dma_blitter::completion_delay() const {
+    const blitter_transfer& t = transfer_;
+    uint64_t pixels;
+    if (t.scaled())
+        pixels = uint64_t((t.width * 256) / t.step_x) * uint64_t((t.height * 256) / t.step_y);
+    else
+        pixels = uint64_t(t.width) * uint64_t(t.height);
+    // Formed in nanoseconds: the largest scaled transfer takes about 2800 s, beyond what
+    // attoseconds in 64 bits can hold.
+    const uint64_t ns = pixels * nanoseconds_per_pixel;
+    return emu_time{int32_t(ns / 1'000'000'000), int64_t(ns % 1'000'000'000) * 1'000'000'000};
+}
+
+void dma_blitter::complete(int32_t) {
+    registers_[CONTROL] &= uint16_t(~control_start);
+    raise_interrupt(1);
+}
+
+// ---- video control, video RAM and graphics ROM windows ---------------------------------
+
+void dma_blitter::video_control_write(uint16_t data, uint16_t mask) {
+    video_control_ = merge(video_control_, data, mask);
+    if (!large_rom_) {
+        // Board A: bit 7 would select the upper 8 MB of a large ROM, which this board never has.
+        rom_bank_base_[0] = 0;
+        video_bank_select_ = video_control_ & 0x0020;
+    } else {
+        // Board B: bits 8-9 choose which 8 MB of its 32 MB ROM the window starts at.
+        rom_bank_base_[0] = ((video_control_ >> 8) & 3) * 0x800000u;
+        video_bank_select_ = video_control_ & 0x0800;
+    }
+}
+
+// Each processor word covers two cells: the low byte lane the even cell, the high lane the odd
+// one. With bank select set the processor sees the colour index bytes (and writes take the
+// palette bank from PALETTE); with it clear it sees the palette bank bytes.
+void dma_blitter::vram_write(uint32_t word, uint16_t data, uint16_t mask) {
+    uint16_t* cells = vram_.data() + 2 * (word & 0x3FFFF);
+    const bool low_lane = mask & 0x00FF;
+    const bool high_lane = mask & 0xFF00;
+    if (video_bank_select_) {
+        const uint16_t palette = registers_[PALETTE];
+        if (low_lane) cells[0] = uint16_t((palette & 0x00FF) << 8 | (data & 0x00FF));
+        if (high_lane) cells[1] = uint16_t((palette & 0xFF00) | (data >> 8));
+    } else {
+        if (low_lane) cells[0] = uint16_t((cells[0] & 0x00FF) | (data & 0x00FF) << 8);
+        if (high_lane) cells[1] = uint16_t((cells[1] & 0x00FF) | (data & 0xFF00));
+    }
+}
+
+uint16_t dma_blitter::vram_read(uint32_t word) const {
+    const uint16_t* cells = vram_.data() + 2 * (word & 0x3FFFF);
+    if (video_bank_select_) return uint16_t((cells[0] & 0x00FF) | (cells[1] & 0x00FF) << 8);
+    return uint16_t((cells[0] >> 8) | (cells[1] & 0xFF00));
+}
+
+uint16_t dma_blitter::rom_read(uint32_t word) const {
+    uint64_t offset;
+    if (!large_rom_)
+        offset = uint64_t(rom_bank_base_[(word >> 21) & 1]) + uint64_t(word & 0x1FFFFF) * 2;
+    else
+        offset = uint64_t(rom_bank_base_[0]) + uint64_t(word) * 2;
+    // Board B's bank 3 with a high word reaches past the image; there is nothing there.
+    if (offset + 1 >= rom_.size()) return 0;
+    return uint16_t(rom_[offset] | rom_[offset + 1] << 8);
+}
+
+// ---- display side ------------------------------------------------------------------------
+
+namespace {
+constexpr uint32_t shift_register_cells = 1024;
+constexpr uint32_t last_shift_row = dma_blitter::vram_cells - shift_register_cells;
+}  // namespace
+
+void dma_blitter::to_shift_register(uint32_t bit_address, uint16_t* shift_register) const {
+    const uint32_t first = std::min(bit_address >> 3, last_shift_row);
+    std::memcpy(shift_register, vram_.data() + first, shift_register_cells * sizeof(uint16_t));
+}
+
+void dma_blitter::from_shift_register(uint32_t bit_address, const uint16_t* shift_register) {
+    const uint32_t first = std::min(bit_address >> 3, last_shift_row);
+    std::memcpy(vram_.data() + first, shift_register, shift_register_cells * sizeof(uint16_t));
+}
+
+void dma_blitter::scanline_update(screen_device&, bitmap_t<uint16_t>& bitmap, int32_t line,
+                                  const tms34010_display_params& params) const {
+    if (line < 0 || line >= bitmap.height) return;
+    uint16_t* out = bitmap.row(line);
+    const uint16_t* row = vram_.data() + ((uint32_t(params.rowaddr) << 9) & 0x3FE00);
+    const int32_t first = params.heblnk;
+    // The blanking registers are the game's to program; never draw past the bitmap.
+    const int32_t last = std::min<int32_t>(params.hsblnk, bitmap.width);
+    const uint32_t column = uint32_t(params.coladdr) * 2;
+    for (int32_t x = first; x < last; ++x) out[x] = row[(column + uint32_t(x - first)) & 0x1FF] & 0x7FFF;
+}

@@ -1,0 +1,133 @@
+// The DMA blitter both boards draw with, together with the memory it draws from and into.
+//
+// The main processor fills a register file describing a rectangle of packed pixels in the
+// graphics ROM, a destination in video RAM, a pixel operation and optional scaling, flipping,
+// clipping and run-length skipping. Setting the start bit draws the whole image at once; the
+// completion interrupt follows after 41 ns per pixel, which is what the games pace against.
+//
+// The object also owns video RAM (its bank-select access modes, the TMS34010 shift-register
+// transfers and the scanline read-out) and the graphics ROM image (with the main processor's
+// direct reads of it).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "boards/dma_blitter_state.h"
+#include "cores/tms34010/display_params.h"
+#include "emu/emu_time.h"
+#include "emu/screen.h"
+
+class running_machine;
+class emu_timer;
+
+class dma_blitter {
+public:
+    // Register indices; the main processor reaches them through 16 slots (see register_write).
+    enum reg : uint8_t {
+        SKIPS = 0,
+        CONTROL = 1,
+        SOURCE_LO = 2,
+        SOURCE_HI = 3,
+        DEST_X = 4,
+        DEST_Y = 5,
+        WIDTH = 6,
+        HEIGHT = 7,
+        PALETTE = 8,
+        COLOUR = 9,
+        SCALE_X = 10,
+        SCALE_Y = 11,
+        CLIP_TOP = 12,
+        CLIP_BOTTOM = 13,
+        SPARE = 14,
+        CONFIG = 15,
+        CLIP_LEFT = 16,
+        CLIP_RIGHT = 17,
+        register_count = 18,
+    };
+
+    static constexpr uint32_t vram_cells = 0x80000;
+    // Source addresses reach at most byte 0x1FFFFFF, so every ROM image is padded to this.
+    static constexpr size_t min_rom_image = 0x2000000;
+    // A transfer cannot read further than this past its start byte: at most 1023 + 255 source
+    // rows of at most 8 + 1023 x 8 bits (about 1.3 MB), plus a row's worth of scaled
+    // overshoot. The image carries this much zero fill beyond the ROM so the pixel loops need
+    // no bounds test.
+    static constexpr size_t draw_reach_guard = 0x200000 + 64;
+    // Delay before the completion interrupt, per pixel drawn (or skipped over).
+    static constexpr uint64_t nanoseconds_per_pixel = 41;
+
+    dma_blitter();
+    ~dma_blitter();
+    dma_blitter(const dma_blitter&) = delete;
+    dma_blitter& operator=(const dma_blitter&) = delete;
+
+    // Board B's 32 MB ROM changes the source-address rules, the ROM window and the video
+    // control word; set before build.
+    void set_large_rom(bool large) { large_rom_ = large; }
+    bool large_rom() const { return large_rom_; }
+
+    // Takes over the graphics ROM (pads it with zeros), clears video RAM and creates the
+    // completion timer on the board's machine.
+    void build(running_machine& machine, std::vector<uint8_t> graphics_rom);
+
+    // Called with 0 on every CONTROL write and with 1 when a transfer completes; the boards
+    // wire it to the main processor's external interrupt 1.
+    std::function<void(int)> interrupt_hook;
+
+    // Slot = bit address bits 4-7. Writes merge under the byte-lane mask; a write reaching
+    // CONTROL may start a transfer.
+    void register_write(uint32_t slot, uint16_t data, uint16_t mask);
+    uint16_t register_read(uint32_t slot) const;
+
+    // The board's video control register: board A's form on a small-ROM board, board B's on a
+    // large-ROM board.
+    void video_control_write(uint16_t data, uint16_t mask);
+    uint16_t video_control() const { return video_control_; }
+
+    // The main processor's video RAM window, word = bit address >> 4.
+    void vram_write(uint32_t word, uint16_t data, uint16_t mask);
+    uint16_t vram_read(uint32_t word) const;
+
+    // The main processor's graphics ROM window, word = (bit address - 0x02000000) >> 4.
+    uint16_t rom_read(uint32_t word) const;
+
+    // TMS34010 callbacks: shift-register transfers of one 1024-cell row and the scanline
+    // read-out of 15-bit colour numbers.
+    void to_shift_register(uint32_t bit_address, uint16_t* shift_register) const;
+    void from_shift_register(uint32_t bit_address, const uint16_t* shift_register);
+    void scanline_update(screen_device& screen, bitmap_t<uint16_t>& bitmap, int32_t line,
+                         const tms34010_display_params& params) const;
+
+    uint64_t start_count() const { return start_count_; }
+    uint16_t register_value(uint32_t index) const { return registers_[index]; }
+    const blitter_transfer& transfer() const { return transfer_; }
+    uint16_t* vram() { return vram_.data(); }
+    const uint16_t* vram() const { return vram_.data(); }
+    uint32_t rom_bank_base(int bank) const { return rom_bank_base_[bank & 1]; }
+    bool video_bank_select() const { return video_bank_select_; }
+
+private:
+    void start();
+    // Returns false when the source address is out of range and nothing may be drawn.
+    bool decode_transfer();
+    emu_time completion_delay() const;
+    void complete(int32_t);
+    void raise_interrupt(int state) {
+        if (interrupt_hook) interrupt_hook(state);
+    }
+
+    bool large_rom_ = false;
+    emu_timer* completion_timer_ = nullptr;
+    uint64_t start_count_ = 0;
+    std::vector<uint8_t> rom_;
+    size_t rom_readable_ = 0;  // bytes rom_read may touch (the padded image without the guard)
+    std::vector<uint16_t> vram_;
+    uint16_t video_control_ = 0;
+    std::array<uint32_t, 2> rom_bank_base_{0, 0x400000};
+    bool video_bank_select_ = false;
+    std::array<uint16_t, register_count> registers_{};
+    blitter_transfer transfer_;
+};
