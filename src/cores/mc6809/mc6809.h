@@ -1,0 +1,280 @@
+// Motorola MC6809E: the 8-bit processor of the ADPCM sound board. It reaches memory only
+// through its board's byte-wide mem_bus; its inputs are IRQ (line 0), FIRQ (line 1) and the
+// edge-triggered NMI (line 32). One cycle is one E clock (1:1 with the input clock).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "cores/mc6809/registers.h"
+#include "emu/device.h"
+#include "emu/mem_bus.h"
+
+// Operand forms as the decoder resolves them; the disassembler formats operands by them.
+enum class mc6809_mode : uint8_t {
+    inherent,
+    immediate8,
+    immediate16,
+    direct,
+    extended,
+    indexed,
+    relative8,
+    relative16,
+    register_pair,    // TFR/EXG post-byte
+    register_list_s,  // PSHS/PULS post-byte (the other stack register is U)
+    register_list_u,  // PSHU/PULU post-byte (the other stack register is S)
+    undefined,
+};
+
+struct mc6809_opcode_info {
+    const char* mnemonic = nullptr;  // null: undefined opcode
+    mc6809_mode mode = mc6809_mode::undefined;
+    uint8_t cycles = 0;              // data sheet count, prefix included, before indexed extras
+};
+
+struct mc6809_disassembly {
+    std::string text;
+    int length = 1;  // bytes the instruction occupies
+};
+
+// disasm.cpp: one instruction at `pc`; `bytes` must hold at least 5 bytes from `pc`.
+mc6809_disassembly mc6809_disassemble(uint16_t pc, const uint8_t* bytes);
+
+class mc6809e_device final : public cpu_device {
+public:
+    static constexpr int irq_line = 0;
+    static constexpr int firq_line = 1;
+    static constexpr int nmi_line = 32;
+
+    mc6809e_device(std::string tag, uint32_t clock);
+
+    void set_bus(mem_bus& bus) { bus_ = &bus; }
+    mc6809_registers& registers() { return regs_; }
+    const mc6809_registers& registers() const { return regs_; }
+    // True while the processor sits in CWAI or SYNC waiting for an interrupt.
+    bool waiting() const { return wait_ != wait_state::none; }
+
+    uint32_t min_cycles() const override { return 2; }
+    uint32_t max_cycles() const override { return 20; }
+    bool is_edge_triggered(int line) const override { return line == nmi_line; }
+    void execute_run() override;
+    void execute_set_input(int line, int state) override;
+
+    // decode.cpp: the decoder's view of an opcode (page 0, 1 = after 0x10, 2 = after 0x11).
+    static const mc6809_opcode_info& opcode_info(int page, uint8_t opcode);
+
+protected:
+    void device_start() override;
+    void device_reset() override;
+
+private:
+    using exec_fn = void (mc6809e_device::*)(uint16_t ea);
+    using address_fn = uint16_t (mc6809e_device::*)();
+    struct opcode_entry {
+        exec_fn exec;
+        address_fn address;
+        uint8_t cycles;
+    };
+    struct decode_tables {
+        std::array<std::array<opcode_entry, 256>, 3> ops;
+        std::array<std::array<mc6809_opcode_info, 256>, 3> info;
+    };
+    enum class wait_state : uint8_t { none, cwai, sync };
+
+    // Memory: every access goes through the bus; the data is the low byte.
+    uint8_t read8(uint16_t address) { return uint8_t(bus_->read(address)); }
+    void write8(uint16_t address, uint8_t data) { bus_->write(address, data, 0xFF); }
+    uint16_t read16(uint16_t address) { return uint16_t(read8(address) << 8 | read8(uint16_t(address + 1))); }
+    void write16(uint16_t address, uint16_t data) {
+        write8(address, uint8_t(data >> 8));
+        write8(uint16_t(address + 1), uint8_t(data));
+    }
+    uint8_t fetch8() { return read8(regs_.pc++); }
+    uint16_t fetch16() {
+        uint16_t value = read16(regs_.pc);
+        regs_.pc += 2;
+        return value;
+    }
+    void push8(uint16_t& sp, uint8_t data) { write8(--sp, data); }
+    void push16(uint16_t& sp, uint16_t data) {
+        push8(sp, uint8_t(data));
+        push8(sp, uint8_t(data >> 8));
+    }
+    uint8_t pull8(uint16_t& sp) { return read8(sp++); }
+    uint16_t pull16(uint16_t& sp) {
+        uint16_t high = pull8(sp);
+        return uint16_t(high << 8 | pull8(sp));
+    }
+
+    // decode.cpp
+    static const decode_tables& tables();
+    static decode_tables build_tables();
+
+    // instructions.cpp: effective-address forms (operands are read at the returned address).
+    uint16_t address_none();
+    uint16_t address_immediate8();
+    uint16_t address_immediate16();
+    uint16_t address_direct();
+    uint16_t address_extended();
+    uint16_t address_indexed();
+    uint16_t address_relative8();
+    uint16_t address_relative16();
+    uint16_t& index_register(uint8_t postbyte);
+    bool condition(uint8_t code) const;
+    uint16_t register_value(uint8_t code) const;
+    void set_register(uint8_t code, uint16_t value);
+    void push_registers(uint16_t& sp, uint16_t& other_sp, uint8_t list);
+    void pull_registers(uint16_t& sp, uint16_t& other_sp, uint8_t list);
+    void push_entire_state();
+    void enter_interrupt(uint8_t mask_bits, uint16_t vector, int line);
+    void service_interrupts();
+    void update_pending();
+    void log_undefined(int page, uint8_t opcode);
+
+    // instructions.cpp: handlers (legend at the top of the file).
+    void page1(uint16_t);
+    void page2(uint16_t);
+    void undefined_page0(uint16_t);
+    void undefined_page1(uint16_t);
+    void undefined_page2(uint16_t);
+    void neg_m(uint16_t ea);
+    void com_m(uint16_t ea);
+    void lsr_m(uint16_t ea);
+    void ror_m(uint16_t ea);
+    void asr_m(uint16_t ea);
+    void asl_m(uint16_t ea);
+    void rol_m(uint16_t ea);
+    void dec_m(uint16_t ea);
+    void inc_m(uint16_t ea);
+    void tst_m(uint16_t ea);
+    void clr_m(uint16_t ea);
+    void nega(uint16_t);
+    void coma(uint16_t);
+    void lsra(uint16_t);
+    void rora(uint16_t);
+    void asra(uint16_t);
+    void asla(uint16_t);
+    void rola(uint16_t);
+    void deca(uint16_t);
+    void inca(uint16_t);
+    void tsta(uint16_t);
+    void clra(uint16_t);
+    void negb(uint16_t);
+    void comb(uint16_t);
+    void lsrb(uint16_t);
+    void rorb(uint16_t);
+    void asrb(uint16_t);
+    void aslb(uint16_t);
+    void rolb(uint16_t);
+    void decb(uint16_t);
+    void incb(uint16_t);
+    void tstb(uint16_t);
+    void clrb(uint16_t);
+    void jmp(uint16_t ea);
+    void jsr(uint16_t ea);
+    void branch(uint16_t ea);
+    void long_branch(uint16_t ea);
+    void nop(uint16_t);
+    void sync(uint16_t);
+    void daa(uint16_t);
+    void orcc_i(uint16_t ea);
+    void andcc_i(uint16_t ea);
+    void sex(uint16_t);
+    void exg_r(uint16_t ea);
+    void tfr_r(uint16_t ea);
+    void leax(uint16_t ea);
+    void leay(uint16_t ea);
+    void leas(uint16_t ea);
+    void leau(uint16_t ea);
+    void pshs_l(uint16_t ea);
+    void puls_l(uint16_t ea);
+    void pshu_l(uint16_t ea);
+    void pulu_l(uint16_t ea);
+    void rts(uint16_t);
+    void abx(uint16_t);
+    void rti(uint16_t);
+    void cwai_i(uint16_t ea);
+    void mul(uint16_t);
+    void swi(uint16_t);
+    void swi2(uint16_t);
+    void swi3(uint16_t);
+    void suba(uint16_t ea);
+    void subb(uint16_t ea);
+    void cmpa(uint16_t ea);
+    void cmpb(uint16_t ea);
+    void sbca(uint16_t ea);
+    void sbcb(uint16_t ea);
+    void anda(uint16_t ea);
+    void andb(uint16_t ea);
+    void bita(uint16_t ea);
+    void bitb(uint16_t ea);
+    void lda(uint16_t ea);
+    void ldb(uint16_t ea);
+    void sta(uint16_t ea);
+    void stb(uint16_t ea);
+    void eora(uint16_t ea);
+    void eorb(uint16_t ea);
+    void adca(uint16_t ea);
+    void adcb(uint16_t ea);
+    void ora(uint16_t ea);
+    void orb(uint16_t ea);
+    void adda(uint16_t ea);
+    void addb(uint16_t ea);
+    void subd(uint16_t ea);
+    void addd(uint16_t ea);
+    void cmpd(uint16_t ea);
+    void cmpx(uint16_t ea);
+    void cmpy(uint16_t ea);
+    void cmpu(uint16_t ea);
+    void cmps(uint16_t ea);
+    void ldd(uint16_t ea);
+    void ldx(uint16_t ea);
+    void ldy(uint16_t ea);
+    void ldu(uint16_t ea);
+    void lds(uint16_t ea);
+    void std_(uint16_t ea);
+    void stx(uint16_t ea);
+    void sty(uint16_t ea);
+    void stu(uint16_t ea);
+    void sts(uint16_t ea);
+
+    // alu.cpp: results with the condition codes the data sheet gives for each operation.
+    uint8_t alu_add8(uint8_t a, uint8_t b, uint8_t carry);
+    uint8_t alu_sub8(uint8_t a, uint8_t b, uint8_t borrow);
+    uint16_t alu_add16(uint16_t a, uint16_t b);
+    uint16_t alu_sub16(uint16_t a, uint16_t b);
+    uint8_t alu_logic8(uint8_t result);    // N Z, V cleared (loads, stores, AND, OR, EOR, BIT)
+    uint16_t alu_logic16(uint16_t result);
+    uint8_t alu_neg(uint8_t value);
+    uint8_t alu_com(uint8_t value);
+    uint8_t alu_lsr(uint8_t value);
+    uint8_t alu_ror(uint8_t value);
+    uint8_t alu_asr(uint8_t value);
+    uint8_t alu_asl(uint8_t value);
+    uint8_t alu_rol(uint8_t value);
+    uint8_t alu_dec(uint8_t value);
+    uint8_t alu_inc(uint8_t value);
+    uint8_t alu_clr();
+    void alu_daa();
+    void alu_mul();
+
+    mc6809_registers regs_;
+    mem_bus* bus_ = nullptr;
+    int32_t down_counter_ = 0;
+    const decode_tables* tables_ = nullptr;
+    uint8_t opcode_ = 0;  // the opcode being executed (branches take their condition from it)
+
+    // Interrupt inputs: IRQ and FIRQ are levels; NMI is latched on its rising edge, and only
+    // once the program has loaded S after reset.
+    bool irq_ = false;
+    bool firq_ = false;
+    bool nmi_level_ = false;
+    bool nmi_latched_ = false;
+    bool nmi_armed_ = false;
+    bool lines_pending_ = false;  // any of the above needs a look at the next instruction boundary
+    wait_state wait_ = wait_state::none;
+
+    std::array<bool, 3 * 256> undefined_logged_{};
+    bool bad_postbyte_logged_ = false;
+};
