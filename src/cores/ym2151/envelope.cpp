@@ -1,0 +1,126 @@
+// Envelope generator: key on and off, the effective rates with key scaling, and the four
+// stages (attack, decay 1 down to the sustain level, decay 2, release).
+//
+// Attenuation runs from 0 (full level) to 1023 (silent) in 0.09375 dB steps, so the whole
+// range is 96 dB. The generator steps once every three samples; an effective rate r below 48
+// changes the attenuation on one step in 2^(11 - r/4), rates 48 and up on every step by up to
+// 8, so four rate steps double the speed. Decay and release add to the attenuation (straight
+// lines in dB); attack moves it towards 0 by a fraction of what is left (the chip's
+// exponential attack).
+#include "cores/ym2151/ym2151.h"
+
+namespace {
+
+constexpr uint32_t silent = 1023;
+
+uint8_t effective_rate(int rate, int key_scaling) {
+    if (rate == 0) return 0;  // a zero rate never moves, whatever the key scaling
+    const int r = 2 * rate + key_scaling;
+    return static_cast<uint8_t>(r > 63 ? 63 : r);
+}
+
+}  // namespace
+
+void ym2151_engine::update_rates(const ym2151_channel& ch, ym2151_operator& op) {
+    // Key scaling adds the 5-bit key code (octave and top note bits) shifted down by 3 - KS.
+    const int key_scaling = (ch.kc >> 2) >> (3 - op.ks);
+    op.rate[static_cast<int>(ym2151_eg_stage::attack)] = effective_rate(op.ar, key_scaling);
+    op.rate[static_cast<int>(ym2151_eg_stage::decay1)] = effective_rate(op.d1r, key_scaling);
+    op.rate[static_cast<int>(ym2151_eg_stage::decay2)] = effective_rate(op.d2r, key_scaling);
+    // The 4-bit release rate lines up with the 5-bit rates as RR × 2 + 1.
+    op.rate[static_cast<int>(ym2151_eg_stage::release)] = effective_rate(op.rr * 2 + 1, key_scaling);
+    // D1L counts 3 dB steps; 15 means 93 dB, the same as a 16th step would.
+    op.sustain = static_cast<uint32_t>(op.d1l == 15 ? 31 : op.d1l) << 5;
+}
+
+void ym2151_engine::update_level(ym2151_operator& op) {
+    // Total level counts 0.75 dB steps, 8 envelope steps each.
+    const uint32_t attenuation = op.env + (static_cast<uint32_t>(op.tl) << 3);
+    op.level = (attenuation > silent ? silent : attenuation) << 2;
+}
+
+void ym2151_engine::key_on(ym2151_operator& op) {
+    op.phase = 0;
+    op.stage = ym2151_eg_stage::attack;
+    // The two fastest attack rates jump straight to full level.
+    if (op.rate[static_cast<int>(ym2151_eg_stage::attack)] >= 62) op.env = 0;
+    if (op.env == 0) op.stage = op.sustain ? ym2151_eg_stage::decay1 : ym2151_eg_stage::decay2;
+    update_level(op);
+}
+
+void ym2151_engine::key_off(ym2151_operator& op) {
+    op.stage = ym2151_eg_stage::release;
+}
+
+void ym2151_engine::write_key(uint8_t data) {
+    // Bits 3-6 key M1, C1, M2, C2 of the channel in bits 2-0: our operator order.
+    ym2151_channel& ch = m_regs.channel[data & 7];
+    for (int i = 0; i < 4; ++i) {
+        ym2151_operator& op = ch.op[i];
+        const bool on = data & (0x08 << i);
+        if (on && !op.keyed) {
+            op.keyed = true;
+            if (op.csm_keyed) op.csm_keyed = false;  // already sounding from a CSM key-on
+            else key_on(op);
+        } else if (!on && op.keyed) {
+            op.keyed = false;
+            key_off(op);
+        }
+    }
+}
+
+void ym2151_engine::csm_key_on() {
+    // CSM: a timer A overflow keys on every operator of every channel for one sample.
+    for (auto& ch : m_regs.channel)
+        for (auto& op : ch.op) {
+            if (op.keyed || op.csm_keyed) continue;
+            op.csm_keyed = true;
+            key_on(op);
+        }
+    m_csm_pending = true;
+}
+
+void ym2151_engine::csm_key_release() {
+    for (auto& ch : m_regs.channel)
+        for (auto& op : ch.op) {
+            if (!op.csm_keyed) continue;
+            op.csm_keyed = false;
+            key_off(op);
+        }
+    m_csm_pending = false;
+}
+
+void ym2151_engine::clock_envelopes() {
+    if (++m_regs.eg_divider < 3) return;
+    m_regs.eg_divider = 0;
+    const uint32_t counter = ++m_regs.eg_counter;
+    for (auto& ch : m_regs.channel)
+        for (auto& op : ch.op) {
+            if (op.stage == ym2151_eg_stage::release && op.env >= silent) continue;
+            const int rate = op.rate[static_cast<int>(op.stage)];
+            const int shift = rate < 48 ? 11 - (rate >> 2) : 0;
+            if (counter & ((1u << shift) - 1)) continue;
+            const int inc = m_tables.eg_step[rate][(counter >> shift) & 7];
+            if (inc == 0) continue;
+            int32_t env = static_cast<int32_t>(op.env);
+            switch (op.stage) {
+            case ym2151_eg_stage::attack:
+                env += (~env * inc) >> 4;
+                if (env <= 0) {
+                    env = 0;
+                    op.stage = op.sustain ? ym2151_eg_stage::decay1 : ym2151_eg_stage::decay2;
+                }
+                break;
+            case ym2151_eg_stage::decay1:
+                env += inc;
+                if (static_cast<uint32_t>(env) >= op.sustain) op.stage = ym2151_eg_stage::decay2;
+                break;
+            case ym2151_eg_stage::decay2:
+            case ym2151_eg_stage::release:
+                env += inc;
+                break;
+            }
+            op.env = env > static_cast<int32_t>(silent) ? silent : static_cast<uint32_t>(env);
+            update_level(op);
+        }
+}

@@ -1,0 +1,150 @@
+// The sample path: operators, the eight connection algorithms, output enables and the DAC.
+#include "cores/ym2151/ym2151.h"
+
+namespace {
+
+// One operator: sine at the phase (plus modulation, in 1/1024 of a cycle) attenuated by the
+// envelope, total level and LFO amplitude modulation, all added in the log domain. The result
+// is a 14-bit signed value (±8191).
+inline int32_t operator_output(const ym2151_tables& t, ym2151_operator& op, uint32_t modulation, uint32_t am) {
+    const uint32_t index = ((op.phase >> 10) + modulation) & 1023;
+    op.phase = (op.phase + op.phase_inc) & 0xFFFFF;
+    const uint32_t log_sine = t.log_sine[index];
+    uint32_t attenuation = (log_sine & 0x7FFF) + op.level + ((am & op.am_mask) << 2);
+    if (attenuation > 0x1FFF) attenuation = 0x1FFF;  // silent; keeps the shift below 32
+    const int32_t level = t.exp[attenuation & 255] >> (attenuation >> 8);
+    return (log_sine & 0x8000) ? -level : level;
+}
+
+// The noise generator replacing C2 of channel 7: full-scale square of random sign under the
+// operator's envelope.
+inline int32_t noise_output(const ym2151_tables& t, const ym2151_operator& op, uint32_t am, uint32_t lfsr) {
+    uint32_t attenuation = op.level + ((am & op.am_mask) << 2);
+    if (attenuation > 0x1FFF) attenuation = 0x1FFF;
+    const int32_t level = t.exp[attenuation & 255] >> (attenuation >> 8);
+    return (lfsr & 1) ? level : -level;
+}
+
+// A modulator's output moves its target's phase by output / 2 in 1/1024 cycles: a full-scale
+// modulator deviates the carrier by ±4 cycles.
+inline uint32_t modulation(int32_t output) {
+    return static_cast<uint32_t>(output >> 1);
+}
+
+}  // namespace
+
+// Operators in order M1, C1, M2, C2; the manual's eight connections:
+//   0: M1-C1-M2-C2          4: M1-C1 + M2-C2
+//   1: (M1+C1)-M2-C2        5: M1 into each of C1, M2, C2; all three out
+//   2: (M1 + C1-M2)-C2      6: M1-C1 + M2 + C2
+//   3: (M1-C1 + M2)-C2      7: M1 + C1 + M2 + C2
+// M1 always has its self-feedback.
+template <int algorithm, bool noise>
+int32_t ym2151_engine::render_channel(ym2151_channel& ch) {
+    const ym2151_tables& t = m_tables;
+    const uint32_t am = ch.ams ? static_cast<uint32_t>(m_regs.lfo_am) << (ch.ams - 1) : 0;
+    ym2151_operator* op = ch.op;
+
+    // Feedback: the sum of M1's last two outputs, scaled so that FL = 1 gives a modulation
+    // index of π/16 and each further step doubles it up to 4π.
+    const uint32_t feedback = ch.feedback
+        ? static_cast<uint32_t>((ch.feedback_history[0] + ch.feedback_history[1]) >> (10 - ch.feedback))
+        : 0;
+    const int32_t m1 = operator_output(t, op[0], feedback, am);
+    ch.feedback_history[1] = ch.feedback_history[0];
+    ch.feedback_history[0] = m1;
+
+    int32_t c1, m2, c2;
+    auto last = [&](uint32_t mod) {
+        if constexpr (noise) {
+            op[3].phase = (op[3].phase + op[3].phase_inc) & 0xFFFFF;
+            return noise_output(t, op[3], am, m_regs.noise_lfsr);
+        } else {
+            return operator_output(t, op[3], mod, am);
+        }
+    };
+    switch (algorithm) {
+    case 0:
+        c1 = operator_output(t, op[1], modulation(m1), am);
+        m2 = operator_output(t, op[2], modulation(c1), am);
+        return last(modulation(m2));
+    case 1:
+        c1 = operator_output(t, op[1], 0, am);
+        m2 = operator_output(t, op[2], modulation(m1 + c1), am);
+        return last(modulation(m2));
+    case 2:
+        c1 = operator_output(t, op[1], 0, am);
+        m2 = operator_output(t, op[2], modulation(c1), am);
+        return last(modulation(m1 + m2));
+    case 3:
+        c1 = operator_output(t, op[1], modulation(m1), am);
+        m2 = operator_output(t, op[2], 0, am);
+        return last(modulation(c1 + m2));
+    case 4:
+        c1 = operator_output(t, op[1], modulation(m1), am);
+        m2 = operator_output(t, op[2], 0, am);
+        c2 = last(modulation(m2));
+        return c1 + c2;
+    case 5:
+        c1 = operator_output(t, op[1], modulation(m1), am);
+        m2 = operator_output(t, op[2], modulation(m1), am);
+        c2 = last(modulation(m1));
+        return c1 + m2 + c2;
+    case 6:
+        c1 = operator_output(t, op[1], modulation(m1), am);
+        m2 = operator_output(t, op[2], 0, am);
+        c2 = last(0);
+        return c1 + m2 + c2;
+    default:
+        c1 = operator_output(t, op[1], 0, am);
+        m2 = operator_output(t, op[2], 0, am);
+        c2 = last(0);
+        return m1 + c1 + m2 + c2;
+    }
+}
+
+void ym2151_engine::select_renderer(int channel) {
+    static constexpr channel_renderer table[2][8] = {
+        {&ym2151_engine::render_channel<0, false>, &ym2151_engine::render_channel<1, false>,
+         &ym2151_engine::render_channel<2, false>, &ym2151_engine::render_channel<3, false>,
+         &ym2151_engine::render_channel<4, false>, &ym2151_engine::render_channel<5, false>,
+         &ym2151_engine::render_channel<6, false>, &ym2151_engine::render_channel<7, false>},
+        {&ym2151_engine::render_channel<0, true>, &ym2151_engine::render_channel<1, true>,
+         &ym2151_engine::render_channel<2, true>, &ym2151_engine::render_channel<3, true>,
+         &ym2151_engine::render_channel<4, true>, &ym2151_engine::render_channel<5, true>,
+         &ym2151_engine::render_channel<6, true>, &ym2151_engine::render_channel<7, true>},
+    };
+    const bool noise = channel == 7 && m_regs.noise_enable;
+    m_render[channel] = table[noise][m_regs.channel[channel].connect];
+}
+
+int32_t ym2151_engine::dac(int32_t value) {
+    // The sum of all channels is clipped to 16 bits and sent to the YM3012 DAC as a 10-bit
+    // mantissa with a 3-bit exponent: larger values lose their low bits.
+    if (value > 32767) value = 32767;
+    if (value < -32768) value = -32768;
+    int shift = 0;
+    while (shift < 6 && (value >= (512 << shift) || value < -(512 << shift))) ++shift;
+    return (value >> shift) * (1 << shift);
+}
+
+void ym2151_engine::generate(int32_t& left, int32_t& right) {
+    clock_lfo();
+    clock_noise();
+    for (auto& ch : m_regs.channel)
+        if (ch.pms && lfo_pitch_offset(ch) != ch.pm_applied) update_phase_steps(ch);
+
+    int32_t sum_left = 0;
+    int32_t sum_right = 0;
+    for (int i = 0; i < 8; ++i) {
+        ym2151_channel& ch = m_regs.channel[i];
+        const int32_t out = (this->*m_render[i])(ch);
+        sum_left += out & ch.left_mask;
+        sum_right += out & ch.right_mask;
+    }
+
+    clock_envelopes();
+    if (m_csm_pending) csm_key_release();
+    left = dac(sum_left);
+    right = dac(sum_right);
+}

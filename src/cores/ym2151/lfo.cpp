@@ -1,0 +1,64 @@
+// Low-frequency oscillator (amplitude and pitch modulation) and the noise generator.
+#include "cores/ym2151/ym2151.h"
+
+namespace {
+
+// One step of a 17-bit maximal-length shift register (x^17 + x^14 + 1).
+inline uint32_t shift_lfsr(uint32_t lfsr) {
+    const uint32_t bit = (lfsr ^ (lfsr >> 3)) & 1;
+    return (lfsr >> 1) | (bit << 16);
+}
+
+}  // namespace
+
+void ym2151_engine::update_lfo_rate() {
+    // LFRQ is a 4-bit octave and a 4-bit mantissa: the frequency is proportional to
+    // (16 + low nibble) × 2^(high nibble), from about 0.0008 Hz at 0x00 to about 52.9 Hz at 0xFF
+    // (fM = 3,579,545 Hz). On a 32-bit phase that is this many steps per sample.
+    m_regs.lfo_inc = (16u + (m_regs.lfrq & 15)) << ((m_regs.lfrq >> 4) + 2);
+}
+
+void ym2151_engine::clock_lfo() {
+    ym2151_registers& r = m_regs;
+    if (r.test & 0x02) r.lfo_phase = 0;  // TEST bit 1 holds the LFO at its start
+    else r.lfo_phase += r.lfo_inc;
+
+    const uint8_t position = static_cast<uint8_t>(r.lfo_phase >> 24);
+    if (position != r.lfo_position) {
+        r.lfo_position = position;
+        // The noise waveform takes a fresh random byte on every step of the LFO.
+        for (int i = 0; i < 8; ++i) r.lfo_random = shift_lfsr(r.lfo_random);
+    }
+
+    // Raw waveform: amplitude 0..255 (attenuation), pitch -128..127.
+    int am;
+    int pm;
+    switch (r.waveform) {
+    case 0:  // sawtooth: attenuation falls, pitch rises
+        am = 255 - position;
+        pm = position < 128 ? position : position - 256;
+        break;
+    case 1:  // square
+        am = position < 128 ? 255 : 0;
+        pm = position < 128 ? 127 : -128;
+        break;
+    case 2:  // triangle
+        am = position < 128 ? 255 - 2 * position : 2 * position - 256;
+        pm = position < 64 ? 2 * position : position < 192 ? 254 - 2 * position : 2 * position - 512;
+        break;
+    default:  // noise
+        am = r.lfo_random & 255;
+        pm = static_cast<int8_t>(r.lfo_random & 255);
+        break;
+    }
+    r.lfo_am = static_cast<uint8_t>((am * r.amd) >> 7);
+    r.lfo_pm = (pm * r.pmd) >> 7;
+}
+
+void ym2151_engine::clock_noise() {
+    // NFRQ sets how many samples each noise bit lasts: 32 - NFRQ, so 31 gives a new bit every
+    // sample. The manual gives the noise frequency only roughly; this divider is our choice.
+    if (++m_regs.noise_counter < 32u - m_regs.noise_freq) return;
+    m_regs.noise_counter = 0;
+    m_regs.noise_lfsr = shift_lfsr(m_regs.noise_lfsr);
+}

@@ -1,0 +1,94 @@
+// YM2151 (OPM) FM synthesiser: 8 channels of 4 operators, LFO, noise, two timers.
+//
+// The engine produces one stereo sample per 64 input clocks (55,930 Hz at 3,579,545 Hz). It
+// knows nothing about emulated time: its owner keeps the two timers (asked for through
+// `ym2151_interface` with durations in input clocks) and calls `timer_expired` when one runs
+// out. Everything in the sample path is integer arithmetic, so the same register writes always
+// give the same samples.
+#pragma once
+
+#include <cstdint>
+
+#include "cores/ym2151/registers.h"
+#include "cores/ym2151/tables.h"
+
+// What the engine needs from its owner.
+class ym2151_interface {
+public:
+    virtual ~ym2151_interface() = default;
+
+    // Start timer 0 (A) or 1 (B) to expire once after `duration` input clocks, replacing any
+    // running count; a negative duration stops the timer.
+    virtual void ym2151_timer_request(int timer, int32_t duration) = 0;
+
+    // The IRQ output changed; called only on changes.
+    virtual void ym2151_interrupt_changed(bool asserted) = 0;
+};
+
+class ym2151_engine final {
+public:
+    explicit ym2151_engine(ym2151_interface& owner);
+
+    // --- ym2151.cpp: bus interface and timers ---
+    void reset();
+    // offset bit 0: 0 selects a register, 1 writes the selected register.
+    void write(uint32_t offset, uint8_t data);
+    // offset bit 0: 1 returns the status (bit 0 timer A flag, bit 1 timer B flag; the busy bit 7
+    // is never set), 0 returns 0xFF.
+    uint8_t read(uint32_t offset) const;
+    // The owner's timer `timer` (0 = A, 1 = B) has run out.
+    void timer_expired(int timer);
+
+    bool irq() const { return m_regs.irq; }
+    bool ct1() const { return m_regs.control_outputs & 0x40; }
+    bool ct2() const { return m_regs.control_outputs & 0x80; }
+
+    // Input clocks per timer period, from the current register values.
+    int32_t timer_a_period() const { return 64 * (1024 - m_regs.timer_a); }
+    int32_t timer_b_period() const { return 1024 * (256 - m_regs.timer_b); }
+
+    // --- generate.cpp: the sample path ---
+    // One sample per output, each in the signed 16-bit range as the DAC receives it.
+    void generate(int32_t& left, int32_t& right);
+
+    const ym2151_registers& state() const { return m_regs; }
+
+private:
+    // ym2151.cpp
+    void write_register(uint8_t address, uint8_t data);
+    void write_operator(uint8_t address, uint8_t data);
+    void write_timer_control(uint8_t data);
+    void update_irq();
+
+    // phase.cpp
+    void update_phase_steps(ym2151_channel& ch);
+    int32_t lfo_pitch_offset(const ym2151_channel& ch) const;
+    uint32_t phase_step(const ym2151_channel& ch, const ym2151_operator& op) const;
+
+    // envelope.cpp
+    void update_rates(const ym2151_channel& ch, ym2151_operator& op);
+    static void update_level(ym2151_operator& op);
+    void key_on(ym2151_operator& op);
+    void key_off(ym2151_operator& op);
+    void write_key(uint8_t data);
+    void csm_key_on();
+    void csm_key_release();
+    void clock_envelopes();
+
+    // lfo.cpp
+    void update_lfo_rate();
+    void clock_lfo();
+    void clock_noise();
+
+    // generate.cpp
+    using channel_renderer = int32_t (ym2151_engine::*)(ym2151_channel&);
+    template <int algorithm, bool noise> int32_t render_channel(ym2151_channel& ch);
+    void select_renderer(int channel);
+    static int32_t dac(int32_t value);
+
+    ym2151_interface& m_owner;
+    const ym2151_tables& m_tables;
+    ym2151_registers m_regs;
+    channel_renderer m_render[8] = {};
+    bool m_csm_pending = false;
+};
