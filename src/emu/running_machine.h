@@ -89,6 +89,8 @@ public:
     cpu_device* running_cpu() const { return running_cpu_; }
     const emu_time& slice_limit() const { return slice_limit_; }
     const std::vector<cpu_device*>& cpus() const { return cpus_; }
+    // Size of the fire_once pool: stays put once the pool has warmed up.
+    size_t one_shot_count() const { return one_shots_.size(); }
 
 private:
     friend class emu_timer;

@@ -29,6 +29,8 @@ public:
 
     void execute_run() override {
         ++slices;
+        slice_starts.push_back(current_cycle());
+        if (slice_cycles() > longest_slice) longest_slice = slice_cycles();
         while (icount_ > 0) {
             while (next_action_ < actions_.size() && actions_[next_action_].first <= current_cycle())
                 actions_[next_action_++].second();
@@ -44,6 +46,8 @@ public:
 
     uint64_t executed = 0;  // cycles actually run
     int slices = 0;
+    std::vector<uint64_t> slice_starts;  // absolute cycle at which each slice began
+    int32_t longest_slice = 0;           // most cycles granted to one slice
     int resets = 0;
     std::vector<std::pair<int, int>> inputs;  // (line, state) as the core saw them
 
