@@ -1,0 +1,89 @@
+// Status-flag helpers shared by the instruction handlers (inline: they are on the hot path).
+#pragma once
+
+#include <cstdint>
+
+#include "cores/tms34010/registers.h"
+
+namespace tms34010 {
+
+inline void set_nz(uint32_t& st, uint32_t value) {
+    st = (st & ~(st_n | st_z)) | (value & st_n) | (value == 0 ? st_z : 0);
+}
+
+// Loads into a register: N and Z from the value, V cleared, C kept.
+inline void set_nz_clear_v(uint32_t& st, uint32_t value) {
+    st = (st & ~(st_n | st_z | st_v)) | (value & st_n) | (value == 0 ? st_z : 0);
+}
+
+inline void set_z(uint32_t& st, bool zero) { st = (st & ~st_z) | (zero ? st_z : 0); }
+
+inline void set_c(uint32_t& st, bool carry) { st = (st & ~st_c) | (carry ? st_c : 0); }
+
+// a + b + carry_in with all four flags: C is the carry out of bit 31.
+inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_in) {
+    uint64_t sum = uint64_t(a) + b + carry_in;
+    uint32_t result = uint32_t(sum);
+    uint32_t overflow = ~(a ^ b) & (a ^ result);
+    st = (st & ~st_flags) | (result & st_n) | (result == 0 ? st_z : 0) |
+         ((sum >> 32) ? st_c : 0) | ((overflow >> 31) ? st_v : 0);
+    return result;
+}
+
+// a - b - borrow_in with all four flags: C is the borrow (b + borrow_in exceeds a unsigned).
+inline uint32_t sub_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t borrow_in) {
+    uint32_t result = a - b - borrow_in;
+    bool borrow = uint64_t(a) < uint64_t(b) + borrow_in;
+    uint32_t overflow = (a ^ b) & (a ^ result);
+    st = (st & ~st_flags) | (result & st_n) | (result == 0 ? st_z : 0) | (borrow ? st_c : 0) |
+         ((overflow >> 31) ? st_v : 0);
+    return result;
+}
+
+// Condition codes of JRcc/JAcc, as a table over the 16 combinations of N C Z V (st >> 28).
+constexpr uint16_t condition_mask(int cc) {
+    uint16_t mask = 0;
+    for (int flags = 0; flags < 16; ++flags) {
+        bool n = flags & 8, c = flags & 4, z = flags & 2, v = flags & 1;
+        bool take = false;
+        switch (cc) {
+        case 0x0: take = true; break;               // UC
+        case 0x1: take = !n && !z; break;           // P
+        case 0x2: take = c || z; break;             // LS
+        case 0x3: take = !c && !z; break;           // HI
+        case 0x4: take = n != v; break;             // LT
+        case 0x5: take = n == v; break;             // GE
+        case 0x6: take = (n != v) || z; break;      // LE
+        case 0x7: take = (n == v) && !z; break;     // GT
+        case 0x8: take = c; break;                  // C, LO, B
+        case 0x9: take = !c; break;                 // NC, HS, NB
+        case 0xA: take = z; break;                  // Z, EQ
+        case 0xB: take = !z; break;                 // NZ, NE
+        case 0xC: take = v; break;                  // V
+        case 0xD: take = !v; break;                 // NV
+        case 0xE: take = n; break;                  // N
+        case 0xF: take = !n; break;                 // NN
+        }
+        if (take) mask |= uint16_t(1u << flags);
+    }
+    return mask;
+}
+
+inline bool condition_true(uint32_t st, int cc) {
+    static constexpr uint16_t masks[16] = {
+        condition_mask(0), condition_mask(1), condition_mask(2),  condition_mask(3),
+        condition_mask(4), condition_mask(5), condition_mask(6),  condition_mask(7),
+        condition_mask(8), condition_mask(9), condition_mask(10), condition_mask(11),
+        condition_mask(12), condition_mask(13), condition_mask(14), condition_mask(15)};
+    return (masks[cc] >> (st >> 28)) & 1;
+}
+
+// Shifts, rotates and the long operations (alu.cpp). `count` is 0-31.
+uint32_t shift_left_arithmetic(uint32_t& st, uint32_t value, int count);
+uint32_t shift_left_logical(uint32_t& st, uint32_t value, int count);
+uint32_t shift_right_arithmetic(uint32_t& st, uint32_t value, int count);
+uint32_t shift_right_logical(uint32_t& st, uint32_t value, int count);
+uint32_t rotate_left(uint32_t& st, uint32_t value, int count);
+uint32_t leftmost_one(uint32_t& st, uint32_t value);
+
+}  // namespace tms34010

@@ -1,0 +1,149 @@
+// The TMS34010's I/O registers and its video timing: the host's screen is re-programmed from
+// the timing registers, the core counts scanlines with its own timer, raises the display
+// interrupt at DPYINT and advances the display address (DPYADR) line by line.
+#include <algorithm>
+
+#include "cores/tms34010/memory.h"
+#include "emu/diagnostics.h"
+#include "emu/running_machine.h"
+
+using namespace tms34010;
+
+uint16_t tms34010_device::io_read(int index) {
+    index &= 31;
+    switch (index) {
+    case HCOUNT:
+        return screen_ ? uint16_t(screen_->pixel_now() / pixels_per_clock_) : 0;
+    case VCOUNT:
+        return screen_ ? uint16_t(screen_->line_now()) : 0;
+    default:
+        return regs_.io[index];
+    }
+}
+
+void tms34010_device::io_write(int index, uint16_t data, uint16_t mask) {
+    index &= 31;
+    uint16_t old = regs_.io[index];
+    uint16_t value = uint16_t((old & ~mask) | (data & mask));
+    switch (index) {
+    case HEBLNK: case HSBLNK: case HTOTAL: case VEBLNK: case VSBLNK: case VTOTAL:
+        regs_.io[index] = value;
+        update_frame_timing();
+        break;
+    case DPYCTL:
+        regs_.io[index] = value;
+        shiftreg_mode_ = value & dpyctl_srt;
+        // Interlace is not emulated: the picture is shown as progressive lines.
+        if (!(value & dpyctl_nil)) {
+            if (!interlace_reported_) diag_write("Interlaced video configured on the TMS34010 (unsupported)");
+            interlace_reported_ = true;
+        } else {
+            interlace_reported_ = false;
+        }
+        break;
+    case INTPEND:
+        // X1, X2 and HI follow their sources; DI and WV are cleared by writing 0 to them.
+        regs_.io[index] = uint16_t(old & (value | ~(int_di | int_wv)));
+        irq_check_ = true;
+        break;
+    case INTENB:
+        regs_.io[index] = value;
+        irq_check_ = true;
+        break;
+    case HSTCTLL:
+        // Only the host sets INTIN; the processor acknowledges by writing 0 to it.
+        regs_.io[index] = uint16_t((value & ~hstctll_intin) | (old & value & hstctll_intin));
+        if (!(value & hstctll_intin)) regs_.io[INTPEND] &= uint16_t(~int_hi);
+        irq_check_ = true;
+        break;
+    case HSTCTLH:
+        regs_.io[index] = value;
+        irq_check_ = true;
+        // A write of HLT from within the program stops it at once.
+        if ((value & hstctlh_hlt) && in_slice() && machine_) machine_->cut_slice();
+        break;
+    default:
+        regs_.io[index] = value;
+        break;
+    }
+}
+
+// The screen follows the timing registers once they describe a sensible frame: width =
+// pixels per clock x (HTOTAL + 1), height = VTOTAL + 1, visible from HEBLNK to HSBLNK (in
+// pixels) and from VEBLNK to VSBLNK, period = (HTOTAL + 1) x (VTOTAL + 1) video clocks.
+void tms34010_device::update_frame_timing() {
+    if (!screen_ || pixel_clock_ == 0) return;
+    const auto& io = regs_.io;
+    if (io[HTOTAL] == 0 || io[VTOTAL] == 0) return;
+    int32_t width = pixels_per_clock_ * (int32_t(io[HTOTAL]) + 1);
+    int32_t height = int32_t(io[VTOTAL]) + 1;
+    rectangle visible{pixels_per_clock_ * int32_t(io[HEBLNK]), pixels_per_clock_ * int32_t(io[HSBLNK]) - 1,
+                      int32_t(io[VEBLNK]), int32_t(io[VSBLNK]) - 1};
+    // Registers programmed one at a time pass through settings that are not a frame yet.
+    if (visible.min_x > visible.max_x || visible.min_y > visible.max_y || visible.max_x >= width ||
+        visible.max_y >= height)
+        return;
+    emu_time period = emu_time::from_cycles(uint64_t(io[HTOTAL] + 1) * uint64_t(io[VTOTAL] + 1), pixel_clock_);
+    if (width == screen_->width() && height == screen_->height() && visible == screen_->visible_area() &&
+        period == screen_->frame_period())
+        return;
+    screen_->set_frame(width, height, visible, period);
+    if (scanline_timer_) arm_scanline_timer((screen_->line_now() + 1) % height);
+}
+
+void tms34010_device::arm_scanline_timer(int32_t line) {
+    scanline_timer_->arm(screen_->time_until(line, 0), line);
+}
+
+void tms34010_device::set_display_interrupt() {
+    regs_.io[INTPEND] |= int_di;
+    irq_check_ = true;
+}
+
+// At the start of each line. The display address is reloaded from DPYSTRT at the first
+// displayed line and, after each displayed line, decremented by DUDATE (DPYCTL bits 2-9);
+// the address the memory sees is its one's complement, so the rows go upwards in memory.
+void tms34010_device::scanline_timer(int32_t line) {
+    if (!screen_ || screen_->height() <= 0) return;
+    const rectangle& visible = screen_->visible_area();
+    auto& io = regs_.io;
+    if (line == visible.min_y) io[DPYADR] = io[DPYSTRT];
+    if (line == int32_t(io[DPYINT])) set_display_interrupt();
+    if (line >= visible.min_y && line <= visible.max_y) {
+        screen_->render_to_line(line);
+        uint16_t row = uint16_t((io[DPYADR] & 0xFFFC) - (io[DPYCTL] & dpyctl_dudate));
+        io[DPYADR] = uint16_t((row & 0xFFFC) | (io[DPYADR] & 3));
+    }
+    arm_scanline_timer((line + 1) % screen_->height());
+}
+
+tms34010_display_params tms34010_device::display_params(int32_t line) const {
+    const auto& io = regs_.io;
+    tms34010_display_params params;
+    params.vcount = uint16_t(line);
+    params.veblnk = io[VEBLNK];
+    params.vsblnk = io[VSBLNK];
+    params.heblnk = uint16_t(io[HEBLNK] * pixels_per_clock_);
+    params.hsblnk = uint16_t(io[HSBLNK] * pixels_per_clock_);
+    uint16_t address = uint16_t(~io[DPYADR]);
+    params.rowaddr = uint16_t((address & 0xFFFC) >> 4);
+    params.coladdr = uint16_t((address & 0x000C) << 4);
+    params.yoffset = uint16_t(line >= io[VEBLNK] ? line - io[VEBLNK] : 0);
+    params.enabled = io[DPYCTL] & dpyctl_env;
+    return params;
+}
+
+void tms34010_device::scanline_update(screen_device& screen, bitmap_t<uint16_t>& bitmap, const rectangle& clip) {
+    int32_t line = clip.min_y;
+    if (line < 0 || line >= bitmap.height) return;
+    tms34010_display_params params = display_params(line);
+    uint16_t* row = bitmap.row(line);
+    int32_t right = std::min(clip.max_x, bitmap.width - 1);
+    if (!params.enabled || !scanline_cb_) {
+        for (int32_t x = clip.min_x; x <= right; ++x) row[x] = 0;
+        return;
+    }
+    scanline_cb_(screen, bitmap, line, params);
+    for (int32_t x = clip.min_x; x < params.heblnk && x <= right; ++x) row[x] = 0;
+    for (int32_t x = std::max<int32_t>(params.hsblnk, clip.min_x); x <= right; ++x) row[x] = 0;
+}

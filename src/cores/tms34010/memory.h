@@ -1,0 +1,129 @@
+// Bit-addressed memory access of the TMS34010, inline because every instruction uses it.
+// The bus holds 16-bit words at bit addresses that are multiples of 16; a field of 1-32 bits
+// may start at any bit and straddle up to three words. Whole bytes and words are written
+// with byte-lane masks; any other part of a word is read, merged and written back, as the
+// processor's own read-modify-write cycle does.
+#pragma once
+
+#include "cores/tms34010/tms34010.h"
+
+inline uint16_t tms34010_device::read_word(uint32_t bit_address) {
+    return uint16_t(bus_->read(bit_address & ~15u));
+}
+
+inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uint16_t mask) {
+    bus_->write(bit_address & ~15u, data, mask);
+}
+
+inline uint16_t tms34010_device::fetch() {
+    uint16_t word = read_word(regs_.pc);
+    regs_.pc += 16;
+    return word;
+}
+
+// Immediate longs and absolute addresses are stored low word first.
+inline uint32_t tms34010_device::fetch_long() {
+    uint32_t low = fetch();
+    return low | (uint32_t(fetch()) << 16);
+}
+
+namespace tms34010_detail {
+inline uint32_t field_mask(int size) { return size >= 32 ? 0xFFFFFFFFu : (1u << size) - 1; }
+}  // namespace tms34010_detail
+
+inline uint32_t tms34010_device::read_long(uint32_t bit_address) {
+    uint32_t shift = bit_address & 15;
+    uint32_t base = bit_address & ~15u;
+    uint32_t low = read_word(base) | (uint32_t(read_word(base + 16)) << 16);
+    if (shift == 0) return low;
+    uint64_t all = low | (uint64_t(read_word(base + 32)) << 32);
+    return uint32_t(all >> shift);
+}
+
+inline void tms34010_device::write_long(uint32_t bit_address, uint32_t value) {
+    if ((bit_address & 15) == 0) {
+        write_word(bit_address, uint16_t(value), 0xFFFF);
+        write_word(bit_address + 16, uint16_t(value >> 16), 0xFFFF);
+        return;
+    }
+    int32_t saved = icount_;
+    write_field(bit_address, 32, value);
+    icount_ = saved;  // stack traffic is costed by the instruction, not per word
+}
+
+inline uint32_t tms34010_device::read_field(uint32_t bit_address, int size) {
+    if (shiftreg_mode_) [[unlikely]] {
+        if (to_shiftreg_cb_) to_shiftreg_cb_(bit_address, shiftreg_);
+        return 0;
+    }
+    uint32_t shift = bit_address & 15;
+    uint32_t base = bit_address & ~15u;
+    uint32_t end = shift + uint32_t(size);
+    uint32_t value;
+    if (end <= 16) {
+        value = uint32_t(read_word(base)) >> shift;
+    } else if (end <= 32) {
+        value = (read_word(base) | (uint32_t(read_word(base + 16)) << 16)) >> shift;
+        icount_ -= 2;
+    } else {
+        uint64_t all = read_word(base) | (uint64_t(read_word(base + 16)) << 16) |
+                       (uint64_t(read_word(base + 32)) << 32);
+        value = uint32_t(all >> shift);
+        icount_ -= 4;
+    }
+    return value & tms34010_detail::field_mask(size);
+}
+
+inline void tms34010_device::write_field(uint32_t bit_address, int size, uint32_t value) {
+    if (shiftreg_mode_) [[unlikely]] {
+        if (from_shiftreg_cb_) from_shiftreg_cb_(bit_address, shiftreg_);
+        return;
+    }
+    uint32_t shift = bit_address & 15;
+    uint32_t base = bit_address & ~15u;
+    if (shift == 0 && size == 16) {
+        write_word(base, uint16_t(value), 0xFFFF);
+        return;
+    }
+    uint64_t mask = uint64_t(tms34010_detail::field_mask(size)) << shift;
+    uint64_t data = uint64_t(value) << shift;
+    for (int word = 0; mask != 0; ++word, mask >>= 16, data >>= 16, base += 16) {
+        uint16_t lanes = uint16_t(mask);
+        if (lanes == 0) continue;
+        if (word > 0) icount_ -= 2;
+        if (lanes == 0xFFFF || lanes == 0x00FF || lanes == 0xFF00) {
+            write_word(base, uint16_t(data), lanes);
+        } else {
+            uint16_t old = read_word(base);
+            write_word(base, uint16_t((old & ~lanes) | (uint16_t(data) & lanes)), 0xFFFF);
+        }
+    }
+}
+
+inline void tms34010_device::push(uint32_t value) {
+    regs_.sp() -= 32;
+    write_long(regs_.sp(), value);
+}
+
+inline uint32_t tms34010_device::pop() {
+    uint32_t value = read_long(regs_.sp());
+    regs_.sp() += 32;
+    return value;
+}
+
+inline int tms34010_device::field_size(int f) const {
+    uint32_t fs = (regs_.st >> (f ? 6 : 0)) & 31;
+    return fs ? int(fs) : 32;
+}
+
+inline bool tms34010_device::field_extend(int f) const { return (regs_.st >> (f ? 11 : 5)) & 1; }
+
+inline uint32_t tms34010_device::read_field_f(uint32_t bit_address, int f) {
+    int size = field_size(f);
+    uint32_t value = read_field(bit_address, size);
+    if (size < 32 && field_extend(f)) {
+        int unused = 32 - size;
+        value = uint32_t(int32_t(value << unused) >> unused);
+    }
+    return value;
+}

@@ -1,0 +1,119 @@
+// TMS34010 device: reset, the run loop and the interrupt and trap logic.
+#include "cores/tms34010/tms34010.h"
+
+#include "cores/tms34010/memory.h"
+#include "cores/tms34010/ops.h"
+#include "emu/diagnostics.h"
+
+using namespace tms34010;
+
+tms34010_device::tms34010_device(std::string name, uint32_t clock) : cpu_device(std::move(name), clock) {
+    set_icount(&icount_);
+}
+
+void tms34010_device::device_start() {
+    tms34010_decoder();  // build the table now rather than in the first slice
+    if (machine_) scanline_timer_ = timer_alloc(&tms34010_device::scanline_timer, this);
+}
+
+// Reset: ST to its reset value, the I/O registers cleared, and the program counter from the
+// reset vector at the top of memory. The register files keep their contents.
+void tms34010_device::device_reset() {
+    regs_.st = st_reset;
+    regs_.io.fill(0);
+    if (halt_on_reset_) regs_.io[HSTCTLH] = hstctlh_hlt;
+    shiftreg_mode_ = false;
+    regs_.pc = bus_ ? read_long(vector_address(trap_reset)) & ~15u : 0;
+    inst_pc_ = regs_.pc;
+    for (int line = 0; line < 2; ++line)
+        if (line_state(line)) regs_.io[INTPEND] |= line ? int_x2 : int_x1;
+    irq_check_ = true;
+    if (scanline_timer_ && screen_ && screen_->height() > 0)
+        arm_scanline_timer((screen_->line_now() + 1) % screen_->height());
+}
+
+void tms34010_device::execute_run() {
+    // Held by the host interface: time passes without execution.
+    if (regs_.io[HSTCTLH] & hstctlh_hlt) {
+        icount_ = 0;
+        return;
+    }
+    const tms34010_decode_table& table = tms34010_decoder();
+    while (icount_ > 0) {
+        if (irq_check_) [[unlikely]] check_interrupts();
+        inst_pc_ = regs_.pc;
+        uint16_t op = fetch();
+        icount_ -= table.cycles[op];
+        table.handler[op](*this, op);
+    }
+}
+
+// Line 0 is external interrupt 1, line 1 external interrupt 2: level inputs mirrored in
+// INTPEND, taken while pending, enabled in INTENB and ST's IE bit is set.
+void tms34010_device::execute_set_input(int line, int state) {
+    if (line != 0 && line != 1) return;
+    uint16_t bit = line == 0 ? int_x1 : int_x2;
+    if (state) regs_.io[INTPEND] |= bit;
+    else regs_.io[INTPEND] &= uint16_t(~bit);
+    irq_check_ = true;
+}
+
+void tms34010_device::host_interrupt(bool asserted) {
+    if (asserted) {
+        regs_.io[HSTCTLL] |= hstctll_intin;
+        regs_.io[INTPEND] |= int_hi;
+    } else {
+        regs_.io[HSTCTLL] &= uint16_t(~hstctll_intin);
+        regs_.io[INTPEND] &= uint16_t(~int_hi);
+    }
+    irq_check_ = true;
+}
+
+// Priority: NMI (not maskable), then host, display, window violation, external 1, external 2.
+void tms34010_device::check_interrupts() {
+    irq_check_ = false;
+    if (regs_.io[HSTCTLH] & hstctlh_nmi) {
+        regs_.io[HSTCTLH] &= uint16_t(~hstctlh_nmi);
+        take_trap(trap_nmi, !(regs_.io[HSTCTLH] & hstctlh_nmim));
+        icount_ -= 16;
+        return;
+    }
+    if (!(regs_.st & st_ie)) return;
+    uint16_t pending = regs_.io[INTPEND] & regs_.io[INTENB] & int_maskable;
+    if (!pending) return;
+    int trap;
+    if (pending & int_hi) trap = trap_hi;
+    else if (pending & int_di) trap = trap_di;
+    else if (pending & int_wv) trap = trap_wv;
+    else if (pending & int_x1) trap = trap_int1;
+    else trap = trap_int2;
+    if (trap == trap_int1) take_interrupt(0);
+    else if (trap == trap_int2) take_interrupt(1);
+    take_trap(trap, true);
+    icount_ -= 16;
+}
+
+// Interrupts and TRAP push the PC and then ST, start with ST at its reset value (interrupts
+// disabled) and continue at the vector's address.
+void tms34010_device::take_trap(int number, bool save_context) {
+    if (save_context) {
+        push(regs_.pc);
+        push(regs_.st);
+    }
+    regs_.st = st_reset;
+    regs_.pc = read_long(vector_address(number)) & ~15u;
+}
+
+void tms34010_device::report(const std::string& text) const {
+    uint32_t where = pc_query ? pc_query() : inst_pc_;
+    diag_write(string_format("%s: %s (PC=%08X)", name_.c_str(), text.c_str(), where));
+}
+
+// Graphics instructions are decoded but not executed yet; each mnemonic is reported once.
+void tms34010_device::report_unimplemented(const char* mnemonic, uint16_t op) {
+    ++unimplemented_count_;
+    for (const char* seen : unimplemented_reported_)
+        if (seen == mnemonic) return;
+    unimplemented_reported_.push_back(mnemonic);
+    report(string_format("graphics instruction %s (%04X) not yet implemented", mnemonic, op));
+}

@@ -1,0 +1,120 @@
+// The TMS34010 graphics system processor: a 32-bit processor addressing memory in bits,
+// with field moves of 1 to 32 bits at any bit address, its own video timing generator and
+// display interrupt, and 32 memory-mapped I/O registers that the board forwards to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cores/tms34010/display_params.h"
+#include "cores/tms34010/registers.h"
+#include "emu/device.h"
+#include "emu/mem_bus.h"
+#include "emu/screen.h"
+
+class emu_timer;
+struct tms34010_ops;
+
+class tms34010_device : public cpu_device, public device_video_interface {
+public:
+    tms34010_device(std::string name, uint32_t clock);
+
+    // --- Configuration by the board, before start (tms34010.cpp) ---
+    void set_bus(mem_bus& bus) { bus_ = &bus; }
+    void set_halt_on_reset(bool halt) { halt_on_reset_ = halt; }
+    void set_pixel_clock(uint32_t hz) { pixel_clock_ = hz; }
+    void set_pixels_per_clock(int pixels) { pixels_per_clock_ = pixels; }
+    void set_scanline_callback(tms34010_scanline_callback cb) { scanline_cb_ = std::move(cb); }
+    void set_to_shiftreg_callback(tms34010_shift_callback cb) { to_shiftreg_cb_ = std::move(cb); }
+    void set_from_shiftreg_callback(tms34010_shift_callback cb) { from_shiftreg_cb_ = std::move(cb); }
+
+    // --- cpu_device slots (tms34010.cpp) ---
+    void device_start() override;
+    void device_reset() override;
+    uint64_t clocks_to_cycles(uint64_t clocks) const override { return (clocks + 7) / 8; }
+    uint64_t cycles_to_clocks(uint64_t cycles) const override { return cycles * 8; }
+    uint32_t min_cycles() const override { return 1; }
+    uint32_t max_cycles() const override { return 10000; }
+    void execute_run() override;
+    void execute_set_input(int line, int state) override;
+
+    // The host interface's interrupt request (HSTCTLL INTIN); these boards have no host.
+    void host_interrupt(bool asserted);
+
+    // --- I/O registers and display (io.cpp) ---
+    uint16_t io_read(int index);
+    void io_write(int index, uint16_t data, uint16_t mask);
+    // Called by the board's screen update for one line: renders it through the scanline
+    // callback and blanks what lies outside the horizontal blanking bounds.
+    void scanline_update(screen_device& screen, bitmap_t<uint16_t>& bitmap, const rectangle& clip);
+    tms34010_display_params display_params(int32_t line) const;
+
+    // --- State access for the board, tests and diagnostics ---
+    tms34010::registers& state() { return regs_; }
+    const tms34010::registers& state() const { return regs_; }
+    uint32_t pc() const { return regs_.pc; }
+    // Bit address of the instruction being executed (or last executed).
+    uint32_t instruction_pc() const { return inst_pc_; }
+    // Counts instructions that reached the not-yet-implemented graphics path.
+    uint64_t unimplemented_count() const { return unimplemented_count_; }
+
+private:
+    friend struct tms34010_ops;
+
+    // --- Memory (memory.h, inline: the instruction handlers' hot path) ---
+    uint16_t read_word(uint32_t bit_address);
+    void write_word(uint32_t bit_address, uint16_t data, uint16_t mask);
+    uint16_t fetch();
+    uint32_t fetch_long();
+    uint32_t read_long(uint32_t bit_address);   // 32-bit field at any bit address, no cycles
+    void write_long(uint32_t bit_address, uint32_t value);
+    // Data fields of 1-32 bits at any bit address; charge 2 cycles per extra word touched.
+    uint32_t read_field(uint32_t bit_address, int size);  // zero-extended
+    void write_field(uint32_t bit_address, int size, uint32_t value);
+    void push(uint32_t value);
+    uint32_t pop();
+
+    // --- Status fields ---
+    int field_size(int f) const;   // FS0 or FS1, 0 meaning 32
+    bool field_extend(int f) const;
+    uint32_t read_field_f(uint32_t bit_address, int f);  // extended per FE(f)
+
+    // --- Interrupts and traps (tms34010.cpp) ---
+    void check_interrupts();
+    void take_trap(int number, bool save_context);
+    void update_interrupt_check() { irq_check_ = true; }
+    void report_unimplemented(const char* mnemonic, uint16_t op);
+    void report(const std::string& text) const;
+
+    // --- Display timing (io.cpp) ---
+    void update_frame_timing();
+    void scanline_timer(int32_t line);
+    void arm_scanline_timer(int32_t line);
+    void set_display_interrupt();
+
+    tms34010::registers regs_;
+    int32_t icount_ = 0;
+    uint32_t inst_pc_ = 0;
+    bool irq_check_ = true;
+    bool shiftreg_mode_ = false;  // DPYCTL SRT: data cycles become shift-register transfers
+    bool interlace_reported_ = false;
+    uint64_t unimplemented_count_ = 0;
+    std::vector<const char*> unimplemented_reported_;  // mnemonics already reported
+
+    mem_bus* bus_ = nullptr;
+    bool halt_on_reset_ = false;
+    uint32_t pixel_clock_ = 0;
+    int pixels_per_clock_ = 1;
+    tms34010_scanline_callback scanline_cb_;
+    tms34010_shift_callback to_shiftreg_cb_;
+    tms34010_shift_callback from_shiftreg_cb_;
+    emu_timer* scanline_timer_ = nullptr;
+    uint16_t shiftreg_[1024]{};  // one video-RAM row of 16-bit cells
+};
+
+// The board's processor member: the core under the program's own class name.
+class tms34010_cpu final : public tms34010_device {
+public:
+    using tms34010_device::tms34010_device;
+};
