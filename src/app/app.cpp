@@ -1,0 +1,140 @@
+#include "app/app.h"
+
+#include <cstring>
+#include <exception>
+#include <functional>
+
+#include "app/paths.h"
+#include "roms/language.h"
+#include "roms/rom_store.h"
+
+App::App() = default;
+
+App::~App() = default;
+
+bool choose_english(int32_t language_setting, const char* first_locale_language) {
+    if (language_setting != -1) return language_setting == 1;
+    return !(first_locale_language && std::strcmp(first_locale_language, "es") == 0);
+}
+
+static bool english_from_preferred_locales(int32_t language_setting) {
+    if (language_setting != -1) return choose_english(language_setting, nullptr);
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    const char* first = locales ? locales[0].language : nullptr;
+    bool result = choose_english(language_setting, first);
+    SDL_free(locales);
+    return result;
+}
+
+void App::notify(const std::string& text, uint32_t duration_ms) {
+    notice = text;
+    notice_until = SDL_GetTicks() + duration_ms;
+}
+
+bool App::notice_pending() const { return !notice.empty() && SDL_GetTicks() < notice_until; }
+
+void App::set_title(const std::string& title) {
+    if (window) SDL_SetWindowTitle(window, title.c_str());
+}
+
+int App::run() {
+    SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Dunkora Recomp", SDL_GetError(), nullptr);
+        return 1;
+    }
+
+    if (char* path = SDL_GetBasePath()) {
+        base_dir = path;
+        SDL_free(path);
+    } else {
+        base_dir = ".";
+    }
+    ini_path = join_path(base_dir, "dunkora_recomp.ini");
+
+    if (!read_settings(ini_path, settings)) write_settings(ini_path, settings);
+    english = english_from_preferred_locales(settings.language);
+
+    roms = std::make_unique<rom_store>(base_dir);
+
+    init_video();
+    SDL_StopTextInput();
+
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32LSB;
+    want.channels = 1;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_device != 0) SDL_PauseAudioDevice(audio_device, 0);
+
+    scan_games();
+    for (size_t i = 0; i < game_available.size(); ++i) {
+        if (game_available[i]) {
+            menu_cursor = int32_t(i);
+            break;
+        }
+    }
+
+    pacer.restart(monotonic_ns());
+    while (loop_iteration()) {
+    }
+
+    if (mode == AppMode::Running) leave_game();
+    session.close_session();
+    write_settings(ini_path, settings);
+
+    for (SDL_GameController* controller : controllers) SDL_GameControllerClose(controller);
+    controllers.clear();
+    if (audio_device != 0) SDL_CloseAudioDevice(audio_device);
+    audio_device = 0;
+    shutdown_video();
+    SDL_Quit();
+    return 0;
+}
+
+bool App::loop_iteration() {
+    if (quit) return false;
+    poll_events();
+    if (quit) return false;
+
+    switch (mode) {
+    case AppMode::MainMenu: main_menu(); break;
+    case AppMode::OnlineMenu: online_menu(); break;
+    case AppMode::Lobby: lobby(); break;
+    case AppMode::About: about_screen(); break;
+    default: {
+        bool ran = step_frame();
+        if (mode != AppMode::Running) return true;
+        if (online && !ran) {
+            sleep_ns(1'000'000);  // the peers' inputs have not arrived yet
+            return true;
+        }
+        bool behind = online && session.frames_ready() > session.input_delay() + 1;
+        sleep_ns(pacer.next_frame(machine ? machine->frame_rate() : 0.0, monotonic_ns(), behind));
+        return true;
+    }
+    }
+    // The screens sleep by themselves; the game's schedule starts afresh when one begins.
+    pacer.restart(monotonic_ns());
+    return true;
+}
+
+int run_guarded(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Dunkora Recomp", error.what(), nullptr);
+    } catch (...) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Dunkora Recomp", "Unknown error", nullptr);
+    }
+    return 1;
+}
+
+int run_application() {
+    return run_guarded([] {
+        App app;
+        return app.run();
+    });
+}

@@ -1,0 +1,145 @@
+// The application: owns the window, the audio device, the settings, the ROM store, the
+// online session and, while a game runs, the board; runs the main loop and its modes.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/pacing.h"
+#include "app/settings.h"
+#include "boards/arcade_machine.h"
+#include "net/net_session.h"
+
+class rom_store;
+
+enum class AppMode : int32_t { MainMenu = 0, OnlineMenu = 1, Lobby = 2, Running = 3, About = 4 };
+
+// One-shot actions of one main-loop iteration, set by the event pump and read by the screens.
+struct MenuActions {
+    bool up = false, down = false, left = false, right = false;
+    bool confirm = false, back = false, alternate = false;
+};
+
+// The renderer presenter's state (the SDL 2D back end).
+struct RendererPresenter {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int32_t texture_width = 0;
+    int32_t texture_height = 0;
+    bool texture_linear = false;
+};
+
+// The OpenGL presenter; until it is built it never becomes active.
+struct GlPresenter {
+    bool active = false;
+};
+
+constexpr size_t text_entry_limit = 60;
+
+class App {
+public:
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Start-up, main loop, shut-down. Returns the exit status.
+    int run();
+
+    // Main-loop pieces, public so that tests can drive them one at a time.
+    void poll_events();
+    bool step_frame();
+    bool start_game(int32_t index, bool remote_setup);
+    void leave_game();
+    void notify(const std::string& text, uint32_t duration_ms);
+    void scan_games();
+    // One iteration of the main loop: false once the loop should end.
+    bool loop_iteration();
+
+    // Screens: each draws and presents one picture per call.
+    void main_menu();
+    void about_screen();
+    void online_menu();
+    void lobby();
+
+    // The in-game overlay, drawn on a copy of the frame.
+    void draw_overlay(std::vector<uint32_t>& pixels, int32_t width, int32_t height);
+    // Saves the picture as a PNG file in the screenshots folder and clears the request.
+    void take_screenshot(const uint32_t* pixels, int32_t width, int32_t height);
+
+    // Presenter.
+    void init_video();
+    void present_frame(const uint32_t* pixels, int32_t width, int32_t height, bool in_game);
+    void shutdown_video();
+
+    std::string nvram_path(int32_t game) const;
+    bool notice_pending() const;
+
+    // Paths.
+    std::string base_dir = ".";
+    std::string ini_path = "./dunkora_recomp.ini";
+
+    app_settings settings;
+
+    // Video.
+    SDL_Window* window = nullptr;
+    RendererPresenter presenter;
+    GlPresenter gl;
+
+    // Audio.
+    SDL_AudioDeviceID audio_device = 0;
+    std::vector<float> samples;
+    std::vector<uint32_t> frame_copy;  // the presented copy of the game's frame
+
+    std::vector<SDL_GameController*> controllers;
+
+    std::unique_ptr<rom_store> roms;
+    std::unique_ptr<arcade_machine> machine;
+
+    AppMode mode = AppMode::MainMenu;
+    int32_t current_game = -1;
+    int32_t menu_cursor = 0;
+
+    bool quit = false;
+    bool paused = false;
+    bool show_help = false;
+    bool test_switch = false;
+    bool screenshot_requested = false;
+
+    std::string notice;
+    uint32_t notice_until = 0;
+
+    std::vector<bool> game_available;
+    std::vector<std::string> game_status;
+
+    MenuActions actions;
+
+    bool text_entry_active = false;
+    std::string text_entry;
+
+    net_session session;
+    bool online = false;
+
+    frame_pacer pacer;
+
+private:
+    void handle_key(const SDL_KeyboardEvent& key);
+    void handle_text_entry_key(const SDL_KeyboardEvent& key);
+    void set_title(const std::string& title);
+    void queue_audio();
+};
+
+// Process entry: runs the App. An exception escaping `body` (the App is destroyed on the
+// way out) is shown in the error message box and gives exit status 1.
+int run_guarded(const std::function<int()>& body);
+int run_application();
+
+// The interface language at start-up: the `language` setting, or with "auto" (-1) English
+// unless the first preferred locale's language is Spanish ("es"; the country is ignored).
+// `first_locale_language` is null when the system gives no locale information.
+bool choose_english(int32_t language_setting, const char* first_locale_language);
