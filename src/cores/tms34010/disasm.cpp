@@ -229,7 +229,7 @@ tms34010_disassembly tms34010_disassemble(uint32_t pc, const uint16_t* words, si
         break;
     }
     case form::abs_irdp_f: text = string_format("move @0x%x, *%s+, %d", in.longword(), rd.c_str(), f); break;
-    case form::rs_ird: text = string_format("movb %s, *%s", rs.c_str(), rd.c_str()); break;
+    case form::rs_ird: text = string_format("%s %s, *%s", m.c_str(), rs.c_str(), rd.c_str()); break;
     case form::ird_rd: text = string_format("%s *%s, %s", m.c_str(), rs.c_str(), rd.c_str()); break;
     case form::ird_ird: text = string_format("%s *%s, *%s", m.c_str(), rs.c_str(), rd.c_str()); break;
     case form::rs_irdd: text = string_format("movb %s, *%s(%d)", rs.c_str(), rd.c_str(), in.disp()); break;
