@@ -45,10 +45,11 @@ int32_t ym2151_engine::render_channel(ym2151_channel& ch) {
     const uint32_t am = ch.ams ? static_cast<uint32_t>(m_regs.lfo_am) << (ch.ams - 1) : 0;
     ym2151_operator* op = ch.op;
 
-    // Feedback: the sum of M1's last two outputs, scaled so that FL = 1 gives a modulation
-    // index of π/16 and each further step doubles it up to 4π.
+    // Feedback: the mean of M1's last two outputs (averaging keeps the loop from oscillating at
+    // half the sample rate), scaled so that the manual's modulation index for FL = 1..7,
+    // π/16 .. 4π, is the peak-to-peak phase swing: FL = 7 swings ±1 cycle.
     const uint32_t feedback = ch.feedback
-        ? static_cast<uint32_t>((ch.feedback_history[0] + ch.feedback_history[1]) >> (10 - ch.feedback))
+        ? static_cast<uint32_t>((ch.feedback_history[0] + ch.feedback_history[1]) >> (11 - ch.feedback))
         : 0;
     const int32_t m1 = operator_output(t, op[0], feedback, am);
     ch.feedback_history[1] = ch.feedback_history[0];
