@@ -85,7 +85,7 @@ start:  lds #$0800
         jsr add2
         lbsr add4
         ldx #table
-        jsr [2,x]       ; add2 through a jump table
+        jsr [1,x]       ; add2 through a jump table
         jsr ,x          ; the table starts with an RTS
         jmp done
 add4:   bsr add2
