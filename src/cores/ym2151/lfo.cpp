@@ -30,17 +30,17 @@ void ym2151_engine::clock_lfo() {
         for (int i = 0; i < 8; ++i) r.lfo_random = shift_lfsr(r.lfo_random);
     }
 
-    // Raw waveform: amplitude 0..255 (attenuation), pitch -128..127.
+    // Raw waveform: amplitude 0..255 (attenuation), pitch -127..127.
     int am;
     int pm;
     switch (r.waveform) {
     case 0:  // sawtooth: attenuation falls, pitch rises
         am = 255 - position;
-        pm = position < 128 ? position : position - 256;
+        pm = static_cast<int8_t>(position);
         break;
     case 1:  // square
         am = position < 128 ? 255 : 0;
-        pm = position < 128 ? 127 : -128;
+        pm = position < 128 ? 127 : -127;
         break;
     case 2:  // triangle
         am = position < 128 ? 255 - 2 * position : 2 * position - 256;
@@ -51,8 +51,11 @@ void ym2151_engine::clock_lfo() {
         pm = static_cast<int8_t>(r.lfo_random & 255);
         break;
     }
-    r.lfo_am = static_cast<uint8_t>((am * r.amd) >> 7);
-    r.lfo_pm = (pm * r.pmd) >> 7;
+    if (pm < -127) pm = -127;
+    // AMD and PMD scale so that 127 gives the full depth: 255 attenuation steps (23.9 dB)
+    // before the AMS shift, which is exactly the manual's 23.90625 / 47.8125 / 95.625 dB.
+    r.lfo_am = static_cast<uint8_t>(am * r.amd / 127);
+    r.lfo_pm = pm * r.pmd / 127;
 }
 
 void ym2151_engine::clock_noise() {

@@ -12,7 +12,7 @@ constexpr int note_index[16] = {0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 1
 constexpr int detune2_offset[4] = {0, 384, 500, 608};
 
 // Pitch modulation depth at PMD = 127 by PMS: 0, 5, 10, 20, 50, 100, 400 and 700 cents, as
-// factors on the LFO output (±128) giving 1/64 semitones after >> 10.
+// factors on the LFO output (±127) giving 1/64 semitones after / 1024.
 constexpr int pm_scale[8] = {0, 26, 52, 103, 258, 516, 2064, 3612};
 
 constexpr int octave_positions = 768;             // 12 notes × 64 key fractions
@@ -21,7 +21,8 @@ constexpr int last_position = 8 * octave_positions - 1;
 }  // namespace
 
 int32_t ym2151_engine::lfo_pitch_offset(const ym2151_channel& ch) const {
-    return (m_regs.lfo_pm * pm_scale[ch.pms]) >> 10;
+    const int32_t scaled = m_regs.lfo_pm * pm_scale[ch.pms];
+    return (scaled + (scaled >= 0 ? 512 : -512)) / 1024;  // rounded alike both ways
 }
 
 uint32_t ym2151_engine::phase_step(const ym2151_channel& ch, const ym2151_operator& op) const {

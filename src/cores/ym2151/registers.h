@@ -80,8 +80,8 @@ struct ym2151_registers {
     uint32_t lfo_phase = 0;      // 32-bit accumulator; the top byte is the waveform position
     uint32_t lfo_inc = 0;
     uint8_t lfo_position = 0;    // top byte last seen, to notice steps
-    uint8_t lfo_am = 0;          // amplitude modulation after AMD, 0..254
-    int32_t lfo_pm = 0;          // phase modulation after PMD, -128..127
+    uint8_t lfo_am = 0;          // amplitude modulation after AMD, 0..255
+    int32_t lfo_pm = 0;          // phase modulation after PMD, -127..127
     uint32_t lfo_random = 1;     // shift register behind the noise waveform
 
     // Noise generator (replaces operator C2 of channel 7, the last).
