@@ -8,7 +8,7 @@
 #include "roms/language.h"
 #include "roms/rom_store.h"
 
-App::App() = default;
+App::App(std::string base_dir_override) : base_dir_override_(std::move(base_dir_override)) {}
 
 App::~App() = default;
 
@@ -38,13 +38,22 @@ void App::set_title(const std::string& title) {
 }
 
 int App::run() {
+    if (!startup()) return 1;
+    main_loop();
+    shutdown();
+    return 0;
+}
+
+bool App::startup() {
     SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Dunkora Recomp", SDL_GetError(), nullptr);
-        return 1;
+        return false;
     }
 
-    if (char* path = SDL_GetBasePath()) {
+    if (!base_dir_override_.empty()) {
+        base_dir = base_dir_override_;
+    } else if (char* path = SDL_GetBasePath()) {
         base_dir = path;
         SDL_free(path);
     } else {
@@ -78,9 +87,15 @@ int App::run() {
     }
 
     pacer.restart(monotonic_ns());
+    return true;
+}
+
+void App::main_loop() {
     while (loop_iteration()) {
     }
+}
 
+void App::shutdown() {
     if (mode == AppMode::Running) leave_game();
     session.close_session();
     write_settings(ini_path, settings);
@@ -91,7 +106,6 @@ int App::run() {
     audio_device = 0;
     shutdown_video();
     SDL_Quit();
-    return 0;
 }
 
 bool App::loop_iteration() {

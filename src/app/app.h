@@ -43,13 +43,18 @@ constexpr size_t text_entry_limit = 60;
 
 class App {
 public:
-    App();
+    // The program's folder is SDL's base path; tests and tools may name another one.
+    explicit App(std::string base_dir_override = {});
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
     // Start-up, main loop, shut-down. Returns the exit status.
     int run();
+    // The three phases of run(): start-up is false when SDL cannot be initialised.
+    bool startup();
+    void main_loop();
+    void shutdown();
 
     // Main-loop pieces, public so that tests can drive them one at a time.
     void poll_events();
@@ -128,6 +133,8 @@ public:
     frame_pacer pacer;
 
 private:
+    std::string base_dir_override_;
+
     void handle_key(const SDL_KeyboardEvent& key);
     void handle_text_entry_key(const SDL_KeyboardEvent& key);
     void set_title(const std::string& title);

@@ -12,6 +12,8 @@ enum class session_role : int32_t { none = 0, host = 1, client = 2 };
 class net_session {
 public:
     session_role role() const { return role_; }
+    // Hosting or joining sets the role; closing drops it to none.
+    void set_role(session_role role) { role_ = role; }
     const std::string& closing_message() const { return closing_message_; }
     int32_t input_delay() const { return input_delay_; }
 
