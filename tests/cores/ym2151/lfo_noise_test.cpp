@@ -88,7 +88,8 @@ TEST_F(ym2151_test, lfo_square_am_switches_at_the_lfrq_rate_with_the_ams_depth) 
         EXPECT_NEAR(edges / 2.0, c.hz, c.hz * 0.05 + 1) << "LFRQ " << std::hex << int(c.lfrq);
         double lowest = loud;
         for (int32_t v : level) lowest = std::min<double>(lowest, v);
-        if (c.depth_db > -90) EXPECT_NEAR(db(lowest / loud), c.depth_db, 0.6)  // a 48 dB dip leaves a peak of about 32 << "AMS " << int(c.ams);
+        // A 48 dB dip leaves a peak of about 32, so the dB reading is coarse there.
+        if (c.depth_db > -90) EXPECT_NEAR(db(lowest / loud), c.depth_db, 0.6) << "AMS " << int(c.ams);
         else EXPECT_EQ(lowest, 0);
     }
 }
