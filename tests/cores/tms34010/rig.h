@@ -96,6 +96,15 @@ public:
         }
     }
 
+    // Executes instruction by instruction until the program counter is at the label.
+    void step_to(const std::string& name, int max_instructions = 10000) {
+        uint32_t target = label(name);
+        for (int i = 0; cpu.pc() != target; ++i) {
+            ASSERT_LT(i, max_instructions) << "never reached " << name << "\n" << dump();
+            step();
+        }
+    }
+
     // Executes exactly one instruction (a budget of one cycle) and returns its cycles.
     uint64_t step() {
         uint64_t before = cpu.cycles_done();
