@@ -39,6 +39,7 @@ void emu_timer::fire() {
         start_ = due_;
         due_ = due_ + period_;
     }
+    owner_->timer_fired(*this);
     if (callback_) {
         firing_ = true;
         callback_(param_);
@@ -95,22 +96,34 @@ void running_machine::cut_slice() {
 void running_machine::add_cpu(cpu_device& cpu) { cpus_.push_back(&cpu); }
 
 emu_timer* running_machine::next_due() const {
+    if (next_known_) return next_cached_;
+    // Earliest due time, then smallest order. Orders are unique, so the result does not
+    // depend on which list a timer is in.
     emu_timer* best = nullptr;
     auto consider = [&best](const std::vector<std::unique_ptr<emu_timer>>& list) {
         for (const auto& timer : list) {
             if (!timer->armed_) continue;
-            if (!best || timer->due_ < best->due_ ||
-                (timer->due_ == best->due_ && timer->order_ < best->order_))
+            if (!best || timer->due_ < best->due_ || (timer->due_ == best->due_ && timer->order_ < best->order_))
                 best = timer.get();
         }
     };
     consider(timers_);
     consider(one_shots_);
+    next_cached_ = best;
+    next_known_ = true;
     return best;
 }
 
 void running_machine::timer_changed(emu_timer& timer) {
     timer.order_ = ++order_counter_;
+    // The fresh order is the largest, so the timer becomes the next one only if it is due
+    // strictly earlier; if it was the next one, it may no longer be.
+    if (next_known_) {
+        if (&timer == next_cached_)
+            next_known_ = false;
+        else if (timer.armed_ && (!next_cached_ || timer.due_ < next_cached_->due_))
+            next_cached_ = &timer;
+    }
     // A timer due before the running slice could end must not fire late: stop the slice
     // at the next instruction boundary.
     if (running_cpu_ && running_cpu_->in_slice()) {
@@ -119,17 +132,23 @@ void running_machine::timer_changed(emu_timer& timer) {
     }
 }
 
-void running_machine::fire_due_timers() {
-    for (emu_timer* timer = next_due(); timer && timer->due_ <= base_time_; timer = next_due())
-        timer->fire();
+void running_machine::timer_fired(const emu_timer& timer) {
+    if (&timer == next_cached_) next_known_ = false;
+}
+
+emu_timer* running_machine::fire_due_timers() {
+    emu_timer* timer = next_due();
+    for (; timer && timer->due_ <= base_time_; timer = next_due()) timer->fire();
+    return timer;
 }
 
 void running_machine::run_until(const emu_time& target) {
     while (base_time_ < target) {
-        fire_due_timers();
+        // The first timer left armed after firing is the next one due.
+        const emu_timer* next = fire_due_timers();
 
         emu_time slice_end = target;
-        if (const emu_timer* next = next_due(); next && next->due_ < slice_end) slice_end = next->due_;
+        if (next && next->due_ < slice_end) slice_end = next->due_;
         const emu_time longest = base_time_ + slice_limit_;
         if (longest < slice_end) slice_end = longest;
         if (slice_end <= base_time_) slice_end = base_time_ + emu_time{0, 1000};

@@ -95,7 +95,9 @@ public:
 private:
     friend class emu_timer;
     void timer_changed(emu_timer& timer);
-    void fire_due_timers();
+    void timer_fired(const emu_timer& timer);
+    // Fires every timer due by base_time; returns the next one still armed (or null).
+    emu_timer* fire_due_timers();
 
     emu_time base_time_ = time_zero;
     cpu_device* running_cpu_ = nullptr;
@@ -105,4 +107,9 @@ private:
     std::vector<std::unique_ptr<emu_timer>> one_shots_;
     std::unique_ptr<screen_device> screen_;
     uint64_t order_counter_ = 0;
+
+    // next_due() remembered between changes: the answer only changes when a timer is armed
+    // or fires, so most slices need no search at all.
+    mutable emu_timer* next_cached_ = nullptr;
+    mutable bool next_known_ = false;
 };

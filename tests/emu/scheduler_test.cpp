@@ -85,6 +85,41 @@ TEST(Scheduler, ArmingWithNeverDisarms) {
     EXPECT_EQ(t->time_since_start(), microseconds(10));
 }
 
+// The machine remembers the next timer due between changes; this checks it against a plain
+// search after every arming, firing and re-arming from callbacks, with many equal due times.
+TEST(Scheduler, NextDueMatchesAFullSearchThroughRandomArming) {
+    running_machine m;
+    std::vector<emu_timer*> timers;
+    uint32_t seed = 12345;
+    auto random = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto delay = [&]() { return random(5) == 4 ? time_never : microseconds(random(4)); };
+    auto expected_next = [&]() {
+        emu_timer* best = nullptr;
+        for (emu_timer* t : timers)
+            if (t->armed() && (!best || t->due() < best->due() || (t->due() == best->due() && t->order() < best->order())))
+                best = t;
+        return best;
+    };
+    int fires = 0;
+    for (int i = 0; i < 12; ++i) {
+        timers.push_back(m.timer_alloc([&](int32_t) {
+            ++fires;
+            if (random(3) == 0) timers[random(12)]->arm(delay(), 0, random(4) == 0 ? microseconds(2) : time_zero);
+        }));
+    }
+    for (int step = 0; step < 3000; ++step) {
+        if (random(3) == 0)
+            m.run_until(m.base_time() + microseconds(random(3)));
+        else
+            timers[random(12)]->arm(delay(), 0, random(4) == 0 ? microseconds(1) : time_zero);
+        ASSERT_EQ(m.next_due(), expected_next()) << "step " << step;
+    }
+    EXPECT_GT(fires, 500);
+}
+
 // A processor arms a timer in the middle of its slice: the slice is cut, the processors after
 // it in the list run only to the cut time, and the timer fires before anything runs past it.
 TEST(Scheduler, TimerArmedMidSliceCutsTheSlice) {
