@@ -29,6 +29,9 @@ inline uint32_t tms34010_device::fetch_long() {
 
 namespace tms34010_detail {
 inline uint32_t field_mask(int size) { return size >= 32 ? 0xFFFFFFFFu : (1u << size) - 1; }
+// The processor's own I/O registers are never turned into shift-register transfers, or
+// the program could not switch the mode off again.
+inline bool is_io_register(uint32_t bit_address) { return (bit_address - 0xC0000000u) < 0x200u; }
 }  // namespace tms34010_detail
 
 inline uint32_t tms34010_device::read_long(uint32_t bit_address) {
@@ -52,7 +55,7 @@ inline void tms34010_device::write_long(uint32_t bit_address, uint32_t value) {
 }
 
 inline uint32_t tms34010_device::read_field(uint32_t bit_address, int size) {
-    if (shiftreg_mode_) [[unlikely]] {
+    if (shiftreg_mode_ && !tms34010_detail::is_io_register(bit_address)) [[unlikely]] {
         if (to_shiftreg_cb_) to_shiftreg_cb_(bit_address, shiftreg_);
         return 0;
     }
@@ -75,7 +78,7 @@ inline uint32_t tms34010_device::read_field(uint32_t bit_address, int size) {
 }
 
 inline void tms34010_device::write_field(uint32_t bit_address, int size, uint32_t value) {
-    if (shiftreg_mode_) [[unlikely]] {
+    if (shiftreg_mode_ && !tms34010_detail::is_io_register(bit_address)) [[unlikely]] {
         if (from_shiftreg_cb_) from_shiftreg_cb_(bit_address, shiftreg_);
         return;
     }
