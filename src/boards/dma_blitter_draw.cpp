@@ -89,22 +89,44 @@ inline void draw_row(const blitter_transfer& t, const uint8_t* rom, uint16_t* ro
         }
     }
     const int32_t end = (t.width - std::max(t.end_skip, post)) << 8;
+    if (ix >= end) return;
 
+    // Destination pixels of this row, and where pixel k's source lies.
+    int32_t count;
+    uint32_t base;  // unscaled: source of pixel 0; scaled: source of column 0
     if constexpr (!Scaled) {
-        for (; ix < end; ix += 0x100) {
-            if (x >= left && x <= right) apply<Zero, NonZero, Bpp>(row[x], rom, src, palette, coloured);
-            x = (x + dx) & x_wrap;
-            src += Bpp;
-        }
+        count = (end - ix) >> 8;
+        base = src;
     } else {
-        // The source advances by whole pixels crossed, i.e. it is always base + (ix >> 8) pixels.
-        const uint32_t base = src - uint32_t(ix >> 8) * Bpp;
-        const int32_t step = t.step_x;
-        for (; ix < end; ix += step) {
-            if (x >= left && x <= right)
-                apply<Zero, NonZero, Bpp>(row[x], rom, base + uint32_t(ix >> 8) * Bpp, palette, coloured);
-            x = (x + dx) & x_wrap;
+        count = (end - ix + t.step_x - 1) / t.step_x;
+        base = src - uint32_t(ix >> 8) * Bpp;  // the source moves by whole columns crossed
+    }
+
+    // Split the row where x wraps; within a run x is monotonic, so the clip window is one
+    // range of pixel indices and the pixel loop needs no tests.
+    int32_t k = 0;
+    while (k < count) {
+        const int32_t run = std::min(count - k, FlipX ? x + 1 : 1024 - x);
+        int32_t lo, hi;  // visible pixels k + lo .. k + hi of this run
+        if constexpr (!FlipX) {
+            lo = std::max(0, left - x);
+            hi = std::min(run - 1, right - x);
+        } else {
+            lo = std::max(0, x - right);
+            hi = std::min(run - 1, x - left);
         }
+        uint16_t* cell = row + x + dx * lo;
+        if constexpr (!Scaled) {
+            uint32_t bit = base + uint32_t(k + lo) * Bpp;
+            for (int32_t i = lo; i <= hi; ++i, cell += dx, bit += Bpp)
+                apply<Zero, NonZero, Bpp>(*cell, rom, bit, palette, coloured);
+        } else {
+            int32_t pos = ix + (k + lo) * t.step_x;
+            for (int32_t i = lo; i <= hi; ++i, cell += dx, pos += t.step_x)
+                apply<Zero, NonZero, Bpp>(*cell, rom, base + uint32_t(pos >> 8) * Bpp, palette, coloured);
+        }
+        k += run;
+        x = (x + dx * run) & x_wrap;
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <string>
 
 #include "boards/dma_blitter_rig.h"
 
@@ -68,13 +70,12 @@ std::vector<row_layout> parse_rows(const std::vector<uint8_t>& bytes, uint32_t s
     return rows;
 }
 
-// The image a transfer should leave in the rectangle (rx, ry, rw, rh), which holds `pattern`
-// beforehand. Destination pixel k of destination row j shows source row (j * sy) >> 8 and
-// column (k * sx) >> 8, counted from the first destination pixel at or after the pre-skip.
-// Operation 12 reads from address 0 whatever the source registers say.
-std::vector<uint16_t> expected_image(const blit& b, const std::vector<uint8_t>& bytes, int bpp, int rx, int ry,
-                                     int rw, int rh) {
-    std::vector<uint16_t> out(size_t(rw * rh), pattern);
+// Applies a transfer to a copy of video RAM the slow, direct way. Destination pixel k of
+// destination row j shows source row (j * sy) >> 8 and column (k * sx) >> 8, counted from the
+// first destination pixel at or after the pre-skip; positions wrap at x 1024 and y 512 and
+// cells are y * 512 + x, so x >= 512 lands in the next row's cells. Operation 12 reads from
+// address 0 whatever the source registers say.
+void draw_expected(std::vector<uint16_t>& vram, const blit& b, const std::vector<uint8_t>& bytes, int bpp) {
     const int sx = b.scale_x ? b.scale_x : 256;
     const int sy = b.scale_y ? b.scale_y : 256;
     const bool flip_x = b.control & 0x10;
@@ -85,22 +86,43 @@ std::vector<uint16_t> expected_image(const blit& b, const std::vector<uint8_t>& 
     for (int j = 0; j * sy < b.height * 256; ++j) {
         const row_layout& r = rows[size_t((j * sy) >> 8)];
         const int dy = (b.y + (flip_y ? -j : j)) & 511;
+        if (dy < b.clip_top || dy > b.clip_bottom) continue;
         const int k0 = r.pre * 256 / sx;
         const int first_column = (k0 * sx) >> 8;
         for (int k = k0; k * sx < (b.width - r.post) * 256; ++k) {
             const int dx = (b.x + (flip_x ? -k : k)) & 1023;
+            if (dx < b.clip_left || dx > b.clip_right) continue;
             const uint32_t index = uint32_t(((k * sx) >> 8) - first_column);
             const uint32_t pixel = stream_bits(bytes, r.data_bit + index * uint32_t(bpp), bpp);
-            const int i = dy * 512 + dx - (ry * 512 + rx);  // cells, so x >= 512 is the next row
-            const int cy = i / 512, cx = i % 512;
-            EXPECT_TRUE(cy >= 0 && cy < rh && cx >= 0 && cx < rw) << "destination outside the checked area";
-            if (cy >= 0 && cy < rh && cx >= 0 && cx < rw) {
-                uint16_t& cell = out[size_t(cy * rw + cx)];
-                cell = apply_op(cell, pixel, b);
-            }
+            uint16_t& cell = vram[size_t(dy * 512 + dx)];
+            cell = apply_op(cell, pixel, b);
         }
     }
-    return out;
+}
+
+// "" when video RAM matches, else the count and the first few differing cells.
+std::string differences(const uint16_t* actual, const std::vector<uint16_t>& expected) {
+    std::string out;
+    int count = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (actual[i] == expected[i]) continue;
+        if (++count <= 4) {
+            char line[96];
+            std::snprintf(line, sizeof line, "cell (%zu, %zu): expected %04X, drawn %04X; ", i % 512, i / 512,
+                          unsigned(expected[i]), unsigned(actual[i]));
+            out += line;
+        }
+    }
+    return count ? std::to_string(count) + " cells differ: " + out : out;
+}
+
+// Draws `b` on the rig and checks all of video RAM against the direct computation.
+std::string check_draw(blitter_rig& rig, const blit& b, const std::vector<uint8_t>& bytes, int bpp) {
+    const uint16_t* vram = rig.blitter.vram();
+    std::vector<uint16_t> expected(vram, vram + dma_blitter::vram_cells);
+    draw_expected(expected, b, bytes, bpp);
+    rig.run(b);
+    return differences(vram, expected);
 }
 
 // A fixed pseudo-random pixel with zeros among the values.
@@ -161,7 +183,6 @@ TEST(dma_blitter_draw, pixels_unpack_from_the_little_endian_bit_stream) {
 // directly computed picture.
 TEST(dma_blitter_draw, every_routine_matches_the_directly_computed_image) {
     constexpr int width = 5, height = 3;
-    constexpr int rx = 60, ry = 10, rw = 80, rh = 80;
     // Skip-coded rows: {pre, post}.
     constexpr std::array<std::array<int, 2>, height> coded{{{1, 0}, {0, 2}, {2, 1}}};
     struct scale {
@@ -189,10 +210,8 @@ TEST(dma_blitter_draw, every_routine_matches_the_directly_computed_image) {
                                                           (skip_coded ? 0x80 : 0) | bpp_field(bpp));
                         const blit b{.source = 3, .x = 100, .y = 50, .width = width, .height = height,
                                      .control = control, .scale_x = s.x, .scale_y = s.y};
-                        fresh.fill(rx, ry, rw, rh, pattern);
-                        fresh.run(b);
-                        EXPECT_EQ(fresh.region(rx, ry, rw, rh),
-                                  expected_image(b, image.bytes, bpp, rx, ry, rw, rh))
+                        fresh.fill(60, 10, 80, 80, pattern);
+                        EXPECT_EQ(check_draw(fresh, b, image.bytes, bpp), "")
                             << "coded " << skip_coded << " bpp " << bpp << " scale " << s.x << "/" << s.y
                             << " op " << op << " flip " << flip_x << flip_y;
                     }
@@ -200,6 +219,45 @@ TEST(dma_blitter_draw, every_routine_matches_the_directly_computed_image) {
             }
         }
     }
+}
+
+// Clip windows cutting through images that wrap at x 1023 and y 511, in every direction, with
+// and without skip coding and scaling.
+TEST(dma_blitter_draw, clipping_and_wrap_combine_in_every_direction) {
+    constexpr int width = 9, height = 4, bpp = 5;
+    bit_image image;
+    image.bit = 6;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) image.put(sample_pixel(r, c, bpp) | 1, bpp);
+    const uint32_t coded_source = image.bit;
+    constexpr std::array<uint8_t, height> skips{0x12, 0x00, 0x31, 0x04};
+    for (int r = 0; r < height; ++r) {
+        image.put(skips[size_t(r)], 8);
+        for (int c = skips[size_t(r)] & 15; c < width - (skips[size_t(r)] >> 4); ++c) image.put(sample_pixel(r, c, bpp), bpp);
+    }
+    struct window {
+        uint16_t left, right, top, bottom;
+    };
+    const std::array<window, 4> windows{{{0, 1023, 0, 511}, {1021, 1023, 0, 510}, {1, 1022, 1, 510}, {3, 6, 509, 511}}};
+    const std::array<std::array<uint16_t, 2>, 3> scales{{{0, 0}, {0x80, 0x180}, {0x155, 0x70}}};
+    const std::array<std::array<uint16_t, 2>, 2> places{{{1020, 509}, {2, 1}}};
+
+    blitter_rig rig(image.bytes);
+    for (bool coded : {false, true})
+        for (uint16_t flips = 0; flips < 4; ++flips)
+            for (const auto& scale : scales)
+                for (const auto& place : places)
+                    for (const window& w : windows) {
+                        const blit b{.source = coded ? coded_source : 6, .x = place[0], .y = place[1],
+                                     .width = width, .height = height,
+                                     .control = uint16_t(3 | flips << 4 | (coded ? 0x80 : 0) | bpp_field(bpp)),
+                                     .scale_x = scale[0], .scale_y = scale[1], .clip_left = w.left,
+                                     .clip_right = w.right, .clip_top = w.top, .clip_bottom = w.bottom};
+                        EXPECT_EQ(check_draw(rig, b, image.bytes, bpp), "")
+                            << "coded " << coded << " flips " << flips << " scale " << scale[0] << "/" << scale[1]
+                            << " at " << place[0] << "," << place[1] << " clip " << w.left << "-" << w.right << ", "
+                            << w.top << "-" << w.bottom;
+                    }
 }
 
 TEST(dma_blitter_draw, skip_coded_rows_honour_pre_and_post_shifts) {
