@@ -1,0 +1,54 @@
+// The YM2151 engine driven in emulated time.
+#include "cores/ym2151/ym2151_source.h"
+
+#include "emu/running_machine.h"
+
+ym2151_source::ym2151_source() : engine_(*this) {}
+
+void ym2151_source::configure(running_machine& time_source, uint32_t clock, float gain) {
+    clock_ = clock;
+    stream_source::configure(time_source, double(clock / 64), gain);
+    for (int t = 0; t < 2; ++t) {
+        if (!timers_[t]) timers_[t] = time_source.timer_alloc([this](int32_t which) { engine_.timer_expired(which); });
+    }
+    engine_.reset();
+}
+
+void ym2151_source::write(uint32_t offset, uint8_t data) {
+    update();
+    engine_.write(offset & 1, data);
+}
+
+uint8_t ym2151_source::read(uint32_t offset) {
+    update();
+    return engine_.read(offset & 1);
+}
+
+void ym2151_source::reset() {
+    update();
+    engine_.reset();
+}
+
+void ym2151_source::generate(float* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        int32_t left = 0, right = 0;
+        engine_.generate(left, right);
+        out[i] = float(left + right) / 65536.0f;
+    }
+}
+
+void ym2151_source::ym2151_timer_request(int timer, int32_t duration) {
+    if (timer != 0 && timer != 1) return;
+    emu_timer* t = timers_[timer];
+    if (!t) return;
+    if (duration < 0) {
+        t->disarm();
+        return;
+    }
+    // duration / clock seconds; a stopped clock never expires.
+    t->arm(emu_time::from_cycles(uint64_t(duration), clock_), timer);
+}
+
+void ym2151_source::ym2151_interrupt_changed(bool asserted) {
+    if (interrupt_) interrupt_(asserted ? 1 : 0);
+}

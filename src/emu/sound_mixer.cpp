@@ -1,0 +1,54 @@
+// Per-frame collection of every source into the board's 48 kHz mono output.
+#include "emu/sound_mixer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "emu/running_machine.h"
+
+sound_mixer::sound_mixer(running_machine& machine)
+    : machine_(machine), last_collection_(machine.time_now()) {}
+
+void sound_mixer::fetch_audio(std::vector<float>& out) {
+    const emu_time now = machine_.time_now();
+    double elapsed = 0.0;
+    if (now.is_never())
+        elapsed = double(never_seconds);
+    else if (!last_collection_.is_never() && now > last_collection_)
+        elapsed = (now - last_collection_).as_double();
+    const double x = elapsed * output_rate + carry_;
+    int32_t f = std::numeric_limits<int32_t>::min();
+    if (x >= double(std::numeric_limits<int32_t>::min()) && x < 2147483648.0) f = int32_t(x);
+    // A span too long to express as one frame is dropped whole rather than leaving a carry of
+    // billions of samples for the next frame to emit.
+    carry_ = f == std::numeric_limits<int32_t>::min() ? 0.0 : x - f;
+    last_collection_ = now;
+
+    const size_t base = out.size();
+    if (f > 0) out.resize(base + size_t(f), 0.0f);
+
+    for (stream_source* source : sources_) {
+        source->update_to(now);
+        const std::vector<float>& buffer = source->buffer();
+        const size_t v = buffer.size();
+        if (f > 0 && v > 0) {
+            // Linear interpolation from v source samples onto f output samples; the position
+            // advances by repeated addition, so the last output samples may sit at or just past
+            // the final source sample and are clamped to it.
+            const double step = double(v) / double(f);
+            const float gain = source->gain();
+            float* dest = out.data() + base;
+            double p = 0.0;
+            for (int32_t k = 0; k < f; ++k, p += step) {
+                const double floor_p = std::floor(p);
+                size_t i = size_t(floor_p);
+                if (p >= double(v)) i = v - 1;
+                const size_t j = i + 1 < v ? i + 1 : v - 1;
+                const double frac = p - floor_p;
+                const float s = float(double(buffer[j]) * frac + double(buffer[i]) * (1.0 - frac));
+                dest[k] += s * gain;
+            }
+        }
+        source->clear_buffer();
+    }
+}
