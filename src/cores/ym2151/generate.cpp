@@ -1,6 +1,8 @@
 // The sample path: operators, the eight connection algorithms, output enables and the DAC.
 #include "cores/ym2151/ym2151.h"
 
+#include <bit>
+
 namespace {
 
 // One operator: sine at the phase (plus modulation, in 1/1024 of a cycle) attenuated by the
@@ -124,8 +126,9 @@ int32_t ym2151_engine::dac(int32_t value) {
     // mantissa with a 3-bit exponent: larger values lose their low bits.
     if (value > 32767) value = 32767;
     if (value < -32768) value = -32768;
-    int shift = 0;
-    while (shift < 6 && (value >= (512 << shift) || value < -(512 << shift))) ++shift;
+    // Bits needed beyond the sign: value ^ (value >> 31) folds negatives onto -value - 1.
+    const int width = std::bit_width(static_cast<uint32_t>(value ^ (value >> 31)));
+    const int shift = width > 9 ? width - 9 : 0;
     return (value >> shift) * (1 << shift);
 }
 

@@ -9,12 +9,13 @@ constexpr int slot_to_operator[4] = {0, 2, 1, 3};
 
 }  // namespace
 
+// The constructor does not call the owner: the owner is usually still being built, and at
+// power-on no timer runs and the IRQ is clear anyway.
 ym2151_engine::ym2151_engine(ym2151_interface& owner) : m_owner(owner), m_tables(ym2151_get_tables()) {
-    reset();
+    clear_state();
 }
 
-void ym2151_engine::reset() {
-    const bool was_asserted = m_regs.irq;
+void ym2151_engine::clear_state() {
     m_regs = ym2151_registers{};
     m_csm_pending = false;
     for (int ch = 0; ch < 8; ++ch) {
@@ -23,6 +24,11 @@ void ym2151_engine::reset() {
         select_renderer(ch);
     }
     update_lfo_rate();
+}
+
+void ym2151_engine::reset() {
+    const bool was_asserted = m_regs.irq;
+    clear_state();
     m_owner.ym2151_timer_request(0, -1);
     m_owner.ym2151_timer_request(1, -1);
     if (was_asserted) m_owner.ym2151_interrupt_changed(false);

@@ -30,6 +30,7 @@ public:
     explicit ym2151_engine(ym2151_interface& owner);
 
     // --- ym2151.cpp: bus interface and timers ---
+    // Clears every register, stops both timers and drops the IRQ (telling the owner).
     void reset();
     // offset bit 0: 0 selects a register, 1 writes the selected register.
     void write(uint32_t offset, uint8_t data);
@@ -55,6 +56,7 @@ public:
 
 private:
     // ym2151.cpp
+    void clear_state();
     void write_register(uint8_t address, uint8_t data);
     void write_operator(uint8_t address, uint8_t data);
     void write_timer_control(uint8_t data);
