@@ -132,6 +132,16 @@ public:
 
     frame_pacer pacer;
 
+    // Hooks for tests and tools. `frame_observer`, when set, sees every picture handed to
+    // present_frame (pixels, width, height, in-game flag) before it is drawn or saved.
+    std::function<void(const uint32_t*, int32_t, int32_t, bool)> frame_observer;
+    // The millisecond clock that moves the menu screens' stripes; a fixed clock makes their
+    // pictures reproducible.
+    uint32_t (*background_ticks)() = SDL_GetTicks;
+    // The compiler's date text ("Nov  7 2026") the about screen's version comes from; null
+    // means the date this program was built.
+    const char* build_date = nullptr;
+
 private:
     std::string base_dir_override_;
 

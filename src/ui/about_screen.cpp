@@ -66,9 +66,9 @@ void App::about_screen() {
     }
     Canvas canvas(400, 300);
     const int32_t W = canvas.width(), H = canvas.height();
-    draw_menu_background(canvas);
+    draw_menu_background(canvas, background_ticks());
     draw_text(canvas, centred_x(canvas, "DUNKORA RECOMP", 2), 8, "DUNKORA RECOMP", rgb(255, 128, 32), 2, true);
-    std::string version = "Version " + version_from_build_date(__DATE__);
+    std::string version = "Version " + version_from_build_date(build_date ? build_date : __DATE__);
     draw_text(canvas, W / 2 - 4 * int32_t(version.size()), 26, version, rgb(255, 255, 255), 1, true);
 
     int32_t y = 40;

@@ -51,7 +51,7 @@ void App::main_menu() {
 
     Canvas canvas(400, 300);
     const int32_t W = canvas.width(), H = canvas.height();
-    draw_menu_background(canvas);
+    draw_menu_background(canvas, background_ticks());
     draw_text(canvas, centred_x(canvas, "DUNKORA", 4), 8, "DUNKORA", rgb(255, 128, 32), 4, true);
     draw_text(canvas, centred_x(canvas, "RECOMP", 2), 42, "RECOMP", rgb(255, 255, 255), 2, true);
     const char* choose = in_language("Choose a game", "Elige un juego");

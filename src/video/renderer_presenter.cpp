@@ -49,6 +49,7 @@ void App::init_video() {
 }
 
 void App::present_frame(const uint32_t* pixels, int32_t width, int32_t height, bool in_game) {
+    if (frame_observer) frame_observer(pixels, width, height, in_game);
     int32_t mode = in_game ? settings.shader : 0;
     bool integer = in_game && settings.integer_scale;
     float aspect = in_game ? aspect_ratio(settings.aspect) : 4.0f / 3.0f;
