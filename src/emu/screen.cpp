@@ -65,14 +65,16 @@ int32_t screen_device::pixel_now() const {
 }
 
 emu_time screen_device::time_until(int32_t line, int32_t pixel) const {
-    if (height_ <= 0) return time_never;
     const wide_t frame = frame_period_.as_attoseconds();
+    // Without a frame time the beam never moves, so no position is ever ahead of it (and a
+    // VBLANK armed for "now" would fire again and again at the same instant).
+    if (height_ <= 0 || frame <= 0) return time_never;
     const wide_t delta = attoseconds_since_vblank();
     const int32_t v = positive_mod(wide_t(line) + height_ - (visible_.max_y + 1), height_);
     wide_t target = v * wide_t(scan_time_) + pixel * wide_t(pixel_time_);
     if (target <= delta + pixel_time_ / 2) target += frame;
-    // Whole frames until the position lies ahead (a zero-length frame: it is now).
-    if (target <= delta) target = frame > 0 ? target + ((delta - target) / frame + 1) * frame : delta;
+    // Whole frames until the position lies ahead.
+    if (target <= delta) target += ((delta - target) / frame + 1) * frame;
     const wide_t wait = target - delta;
     constexpr wide_t longest = wide_t(never_seconds) * attoseconds_per_second;
     if (wait >= longest) return time_never;

@@ -148,4 +148,16 @@ TEST(Screen, ReprogrammingTheTimingMovesTheVblank) {
     EXPECT_EQ(screen.line_now(), 134);
 }
 
+TEST(Screen, ZeroLengthFrameNeverReachesVblank) {
+    running_machine m;
+    screen_device& screen = m.screen();
+    int vblanks = 0;
+    screen.set_vblank_callback([&] { ++vblanks; });
+    screen.set_frame(400, 254, rectangle{0, 399, 0, 253}, time_zero);
+    EXPECT_EQ(screen.time_until(0, 0), time_never);
+    m.run_until(microseconds(100));  // returns instead of firing VBLANK forever at time zero
+    EXPECT_EQ(vblanks, 0);
+    EXPECT_EQ(screen.line_now(), 0);
+}
+
 }  // namespace
