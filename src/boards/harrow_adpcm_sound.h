@@ -80,14 +80,14 @@ public:
     uint8_t sample_bank() const { return sample_bank_; }
     const std::vector<uint8_t>& program_rom() const { return program_rom_; }
     const std::vector<uint8_t>& sample_rom() const { return sample_rom_; }
+    // The OKI's 18-bit sample address seen through the sample bank.
+    uint8_t read_sample(uint32_t address) const;
 
 private:
     friend class bus_t;
 
     uint8_t read_byte(uint16_t address);
     void write_byte(uint16_t address, uint8_t data);
-    // The OKI's 18-bit sample address seen through the sample bank.
-    uint8_t read_sample(uint32_t address) const;
     void latch_command(int32_t data);
     void clear_cpu_lines();
 
