@@ -84,14 +84,26 @@ bool is_keyword(const std::string& word) {
     return std::find(std::begin(directives), std::end(directives), w) != std::end(directives);
 }
 
+// Length of a character constant starting at text[i]: 'c or 'c'.
+size_t char_constant_length(const std::string& text, size_t i) {
+    if (i + 1 >= text.size()) return 1;
+    return (i + 2 < text.size() && text[i + 2] == '\'') ? 3 : 2;
+}
+
 // Removes spaces outside quotes, so "X, Y" and "116, X" read like "X,Y" and "116,X".
 std::string squeeze(const std::string& text) {
     std::string out;
     char quote = 0;
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
         if (quote) {
             if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
+        } else if (c == '\'') {
+            size_t length = char_constant_length(text, i);
+            out += text.substr(i, length);
+            i += length - 1;
+            continue;
+        } else if (c == '"') {
             quote = c;
         } else if (c == ' ' || c == '\t') {
             continue;
@@ -101,16 +113,22 @@ std::string squeeze(const std::string& text) {
     return out;
 }
 
-// Splits at commas outside parentheses and quotes.
+// Splits at commas outside parentheses, strings and character constants.
 std::vector<std::string> split_list(const std::string& text) {
     std::vector<std::string> parts;
     std::string current;
     int depth = 0;
     char quote = 0;
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
         if (quote) {
             if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
+        } else if (c == '\'') {
+            size_t length = char_constant_length(text, i);
+            current += text.substr(i, length);
+            i += length - 1;
+            continue;
+        } else if (c == '"') {
             quote = c;
         } else if (c == '(') {
             ++depth;
@@ -221,11 +239,16 @@ private:
     bool line(const std::string& raw) {
         std::string text;
         char quote = 0;
-        for (char c : raw) {
+        for (size_t i = 0; i < raw.size(); ++i) {
+            char c = raw[i];
             if (quote) {
                 if (c == quote) quote = 0;
             } else if (c == '"') {
                 quote = c;
+            } else if (c == '\'' && i + 1 < raw.size()) {
+                text += raw.substr(i, 2);  // a character constant may be ';'
+                ++i;
+                continue;
             } else if (c == ';') {
                 break;
             }
