@@ -299,6 +299,25 @@ TEST(kestrel_load, a_damaged_first_candidate_falls_through_to_the_next) {
     EXPECT_EQ(boards.kestrel->sound_program, u3);
 }
 
+TEST(kestrel_load, a_damaged_first_archive_falls_through_to_the_next) {
+    temp_folder tmp;
+    const std::vector<uint8_t>& u12 = rom_data(dunkora_sound[1], 512 * KiB);
+    for (const char* name : {"copy_one.zip", "copy_two.zip"})
+        zip_builder().add("u12", u12).write(tmp.path() / "roms" / name);
+    rom_store store(tmp.base());
+    const auto candidates = store.index().equal_range(dunkora_sound[1].crc);
+    ASSERT_EQ(std::distance(candidates.first, candidates.second), 2);
+    // Whichever archive the listing yielded first is cut in half after the scan.
+    const fs::path first = candidates.first->second.container_path;
+    std::vector<uint8_t> bytes = read_file(first);
+    bytes.resize(bytes.size() / 2);
+    write_file(first, bytes);
+
+    std::vector<uint8_t> buffer;
+    ASSERT_TRUE(store.read_rom(dunkora_sound[1].crc, buffer));
+    EXPECT_EQ(buffer, u12);
+}
+
 TEST(kestrel_load, a_loose_file_changed_after_the_scan_no_longer_counts) {
     temp_folder tmp;
     const fs::path loose = tmp.path() / "roms" / "even.bin";
