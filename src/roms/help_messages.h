@@ -2,14 +2,14 @@
 #pragma once
 
 enum class help_message {
-    dunkora,          // H1
-    dunkorate,        // H2
-    dunkorate_sound,  // H3: program and graphics found, no sound ROMs
-    dunkorase,        // H4
-    skyloft,          // H5
-    maxloft,          // H6
-    skyloft_data,     // H7: a program version found, image or sound ROMs missing
-    unknown_game,     // H8
+    dunkora,          // the MAME set
+    dunkorate,        // the MAME set or the source repository's archive
+    dunkorate_sound,  // program and graphics found, no sound ROMs
+    dunkorase,        // the SE source repository's archive
+    skyloft,          // the MAME set
+    maxloft,          // the source repository's archive or the MAME set
+    skyloft_data,     // a program version found, image or sound ROMs missing
+    unknown_game,
 };
 
 // The message in the current interface language.
