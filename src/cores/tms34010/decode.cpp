@@ -97,8 +97,7 @@ const decode_row decode_rows[] = {
 const tms34010_decode_table* build_decode_table() {
     auto* table = new tms34010_decode_table;
     for (uint32_t op = 0; op < 65536; ++op) {
-        table->handler[op] = o::illegal;
-        table->cycles[op] = 16;
+        table->entry[op] = {o::illegal, 16};
     }
     for (const decode_row& row : decode_rows) {
         // Walk only the opcodes matching the row: count through the free bits.
@@ -106,8 +105,7 @@ const tms34010_decode_table* build_decode_table() {
         uint32_t sub = 0;
         do {
             uint16_t op = uint16_t(row.pattern | sub);
-            table->handler[op] = row.handler;
-            table->cycles[op] = row.cycles;
+            table->entry[op] = {row.handler, row.cycles};
             sub = (sub - free_bits) & free_bits;
         } while (sub != 0);
     }

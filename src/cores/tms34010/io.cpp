@@ -84,11 +84,13 @@ void tms34010_device::update_frame_timing() {
         visible.max_y >= height)
         return;
     emu_time period = emu_time::from_cycles(uint64_t(io[HTOTAL] + 1) * uint64_t(io[VTOTAL] + 1), pixel_clock_);
-    if (width == screen_->width() && height == screen_->height() && visible == screen_->visible_area() &&
-        period == screen_->frame_period())
-        return;
-    screen_->set_frame(width, height, visible, period);
-    if (scanline_timer_) arm_scanline_timer((screen_->line_now() + 1) % height);
+    bool same = width == screen_->width() && height == screen_->height() && visible == screen_->visible_area() &&
+                period == screen_->frame_period();
+    if (!same) screen_->set_frame(width, height, visible, period);
+    // Line numbers move with new timing; and a screen the board configured after our reset
+    // has no line count running yet.
+    if (scanline_timer_ && (!same || !scanline_timer_->armed()))
+        arm_scanline_timer((screen_->line_now() + 1) % height);
 }
 
 void tms34010_device::arm_scanline_timer(int32_t line) {

@@ -38,9 +38,13 @@ struct tms34010_ops {
 #undef TMS34010_DECLARE_HANDLER
 };
 
-// The decode table, built once: a handler and a base cycle count for every opcode word.
+// The decode table, built once: a handler and a base cycle count for every opcode word,
+// side by side so one cache line serves the dispatch.
+struct tms34010_decode_entry {
+    tms34010_handler handler;
+    int32_t cycles;
+};
 struct tms34010_decode_table {
-    tms34010_handler handler[65536];
-    uint8_t cycles[65536];
+    tms34010_decode_entry entry[65536];
 };
 const tms34010_decode_table& tms34010_decoder();

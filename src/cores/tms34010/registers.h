@@ -62,7 +62,9 @@ constexpr uint32_t vector_address(int trap) { return 0xFFFFFFE0u - 32u * uint32_
 // stored once at index 15, so index 31 is never used.
 constexpr int sp_index = 15;
 constexpr int reg_index(int file_and_number) {
-    return (file_and_number & 15) == 15 ? sp_index : (file_and_number & 31);
+    constexpr uint8_t map[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 15};
+    return map[file_and_number & 31];
 }
 
 struct registers {

@@ -43,8 +43,9 @@ void tms34010_device::execute_run() {
         if (irq_check_) [[unlikely]] check_interrupts();
         inst_pc_ = regs_.pc;
         uint16_t op = fetch();
-        icount_ -= table.cycles[op];
-        table.handler[op](*this, op);
+        const tms34010_decode_entry& entry = table.entry[op];
+        icount_ -= entry.cycles;
+        entry.handler(*this, op);
     }
 }
 

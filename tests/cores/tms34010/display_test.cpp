@@ -56,6 +56,8 @@ TEST(Tms34010Display, DisplayInterruptAtTheProgrammedLine) {
              "  clr a3\n  move a3, @0xC0000120, 0\n"          // acknowledge: DI written 0
              "  reti\n");
     rig.set_vector(trap_di, rig.label("di"));
+    // The board configured the same timing after the reset: the core must still count lines.
+    rig.machine.screen().set_video_timing(8000000, 506, 100, 500, 289, 20, 274);
     rig.machine.run_until(milliseconds(40));  // a little over two frames
     EXPECT_EQ(rig.a(1), 100u);
     EXPECT_GE(rig.a(2), 2u);

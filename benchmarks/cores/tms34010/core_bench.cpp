@@ -1,0 +1,74 @@
+// Emulated speed of the TMS34010 core on a busy arithmetic / move / branch loop, driven by
+// the scheduler in 1 ms steps over a flat RAM bus. Board A needs 6.25 M cycles per second
+// (50 MHz / 8); the target is at least 30 times that, 187.5 emulated MHz, on one core.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "asm34010/asm34010.h"
+#include "cores/tms34010/tms34010.h"
+#include "emu/running_machine.h"
+
+namespace {
+
+struct ram_bus final : mem_bus {
+    std::vector<uint16_t> words = std::vector<uint16_t>(1u << 20);
+    uint32_t read(uint32_t address) override {
+        if (address < (1u << 24)) return words[address >> 4];
+        if (address >= 0xFFFFFC00u) return words[(address >> 4) & 0x3F];  // vectors mirror word 0
+        return 0xFFFF;
+    }
+    void write(uint32_t address, uint32_t data, uint32_t mask) override {
+        if (address < (1u << 24)) {
+            uint16_t& w = words[address >> 4];
+            w = uint16_t((w & ~mask) | (data & mask));
+        }
+    }
+};
+
+constexpr const char* busy_loop =
+    "  .long start\n"          // reset vector (mirrored at the top of memory)
+    "  .org 0x1000\n"
+    "start: movi 0x100000, sp\n  setf 16, 0, 0\n  setf 32, 0, 1\n"
+    "  movi buffer, a1\n  clr a2\n  clr a3\n  clr a5\n"
+    "outer: movi 1000, a0\n"
+    "loop: add a2, a3\n"
+    "  addk 1, a2\n"
+    "  move a3, *a1, 1\n"
+    "  move *a1+, a4, 0\n"
+    "  subk 16, a1\n"
+    "  xor a4, a5\n"
+    "  sll 1, a5\n"
+    "  cmp a2, a3\n"
+    "  jrne skip\n"
+    "  nop\n"
+    "skip: dsj a0, loop\n"
+    "  jruc outer\n"
+    "buffer: .long 0, 0\n";
+
+void BM_tms34010_busy_loop(benchmark::State& state) {
+    running_machine machine;
+    ram_bus bus;
+    tms34010_cpu cpu{"maincpu", 50'000'000};
+    auto program = asm34010::assemble(busy_loop, 0);
+    // The reset vector at 0xFFFFFFE0 is word 0x3E of the mirror of the first 64 words.
+    for (const auto& segment : program.segments)
+        for (size_t i = 0; i < segment.words.size(); ++i) bus.words[(segment.address >> 4) + i] = segment.words[i];
+    bus.words[0x3E] = program.segments[0].words[0];
+    bus.words[0x3F] = program.segments[0].words[1];
+    cpu.set_machine(machine);
+    cpu.set_bus(bus);
+    machine.add_cpu(cpu);
+    cpu.start();
+    cpu.reset();
+
+    uint64_t start = cpu.cycles_done();
+    emu_time step{0, 1'000'000'000'000'000};  // 1 ms
+    for (auto _ : state) machine.run_until(machine.base_time() + step);
+    double cycles = double(cpu.cycles_done() - start);
+    state.counters["emulated_MHz"] = benchmark::Counter(cycles / 1e6, benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter(cycles / 6.25e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_tms34010_busy_loop)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
