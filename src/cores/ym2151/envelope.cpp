@@ -9,9 +9,26 @@
 // exponential attack).
 #include "cores/ym2151/ym2151.h"
 
+#include <bit>
+
 namespace {
 
 constexpr uint32_t silent = 1023;
+constexpr uint8_t never = 0xFF;  // step interval of an operator whose envelope cannot move
+
+// Caches the current stage's rate and how often it steps: on envelope clocks whose count has
+// at least `eg_shift` trailing zero bits (one clock in 2^shift).
+void schedule(ym2151_operator& op) {
+    const int rate = op.rate[static_cast<int>(op.stage)];
+    op.eg_rate = static_cast<uint8_t>(rate);
+    if (rate == 0 || (op.stage == ym2151_eg_stage::release && op.env >= silent)) op.eg_shift = never;
+    else op.eg_shift = static_cast<uint8_t>(rate < 48 ? 11 - (rate >> 2) : 0);
+}
+
+void enter(ym2151_operator& op, ym2151_eg_stage stage) {
+    op.stage = stage;
+    schedule(op);
+}
 
 uint8_t effective_rate(int rate, int key_scaling) {
     if (rate == 0) return 0;  // a zero rate never moves, whatever the key scaling
@@ -31,6 +48,7 @@ void ym2151_engine::update_rates(const ym2151_channel& ch, ym2151_operator& op) 
     op.rate[static_cast<int>(ym2151_eg_stage::release)] = effective_rate(op.rr * 2 + 1, key_scaling);
     // D1L counts 3 dB steps; 15 means 93 dB, the same as a 16th step would.
     op.sustain = static_cast<uint32_t>(op.d1l == 15 ? 31 : op.d1l) << 5;
+    schedule(op);
 }
 
 void ym2151_engine::update_level(ym2151_operator& op) {
@@ -41,15 +59,15 @@ void ym2151_engine::update_level(ym2151_operator& op) {
 
 void ym2151_engine::key_on(ym2151_operator& op) {
     op.phase = 0;
-    op.stage = ym2151_eg_stage::attack;
     // The two fastest attack rates jump straight to full level.
     if (op.rate[static_cast<int>(ym2151_eg_stage::attack)] >= 62) op.env = 0;
-    if (op.env == 0) op.stage = op.sustain ? ym2151_eg_stage::decay1 : ym2151_eg_stage::decay2;
+    if (op.env == 0) enter(op, op.sustain ? ym2151_eg_stage::decay1 : ym2151_eg_stage::decay2);
+    else enter(op, ym2151_eg_stage::attack);
     update_level(op);
 }
 
 void ym2151_engine::key_off(ym2151_operator& op) {
-    op.stage = ym2151_eg_stage::release;
+    enter(op, ym2151_eg_stage::release);
 }
 
 void ym2151_engine::write_key(uint8_t data) {
@@ -94,13 +112,11 @@ void ym2151_engine::clock_envelopes() {
     if (++m_regs.eg_divider < 3) return;
     m_regs.eg_divider = 0;
     const uint32_t counter = ++m_regs.eg_counter;
+    const int due = std::countr_zero(counter);  // operators with eg_shift <= due step now
     for (auto& ch : m_regs.channel)
         for (auto& op : ch.op) {
-            if (op.stage == ym2151_eg_stage::release && op.env >= silent) continue;
-            const int rate = op.rate[static_cast<int>(op.stage)];
-            const int shift = rate < 48 ? 11 - (rate >> 2) : 0;
-            if (counter & ((1u << shift) - 1)) continue;
-            const int inc = m_tables.eg_step[rate][(counter >> shift) & 7];
+            if (op.eg_shift > due) continue;
+            const int inc = m_tables.eg_step[op.eg_rate][(counter >> op.eg_shift) & 7];
             if (inc == 0) continue;
             int32_t env = static_cast<int32_t>(op.env);
             switch (op.stage) {
@@ -108,16 +124,19 @@ void ym2151_engine::clock_envelopes() {
                 env += (~env * inc) >> 4;
                 if (env <= 0) {
                     env = 0;
-                    op.stage = op.sustain ? ym2151_eg_stage::decay1 : ym2151_eg_stage::decay2;
+                    enter(op, op.sustain ? ym2151_eg_stage::decay1 : ym2151_eg_stage::decay2);
                 }
                 break;
             case ym2151_eg_stage::decay1:
                 env += inc;
-                if (static_cast<uint32_t>(env) >= op.sustain) op.stage = ym2151_eg_stage::decay2;
+                if (static_cast<uint32_t>(env) >= op.sustain) enter(op, ym2151_eg_stage::decay2);
                 break;
             case ym2151_eg_stage::decay2:
+                env += inc;
+                break;
             case ym2151_eg_stage::release:
                 env += inc;
+                if (env >= static_cast<int32_t>(silent)) op.eg_shift = never;  // finished
                 break;
             }
             op.env = env > static_cast<int32_t>(silent) ? silent : static_cast<uint32_t>(env);

@@ -9,10 +9,10 @@ namespace {
 // envelope, total level and LFO amplitude modulation, all added in the log domain. The result
 // is a 14-bit signed value (±8191).
 inline int32_t operator_output(const ym2151_tables& t, ym2151_operator& op, uint32_t modulation, uint32_t am) {
-    const uint32_t index = ((op.phase >> 10) + modulation) & 1023;
-    op.phase = (op.phase + op.phase_inc) & 0xFFFFF;
+    const uint32_t index = ((op.phase >> 22) + modulation) & 1023;
+    op.phase += op.phase_inc;
     const uint32_t log_sine = t.log_sine[index];
-    uint32_t attenuation = (log_sine & 0x7FFF) + op.level + ((am & op.am_mask) << 2);
+    uint32_t attenuation = (log_sine & 0x7FFF) + op.level + (am & op.am_mask);
     if (attenuation > 0x1FFF) attenuation = 0x1FFF;  // silent; keeps the shift below 32
     const int32_t level = t.exp[attenuation & 255] >> (attenuation >> 8);
     return (log_sine & 0x8000) ? -level : level;
@@ -21,7 +21,7 @@ inline int32_t operator_output(const ym2151_tables& t, ym2151_operator& op, uint
 // The noise generator replacing C2 of channel 7: full-scale square of random sign under the
 // operator's envelope.
 inline int32_t noise_output(const ym2151_tables& t, const ym2151_operator& op, uint32_t am, uint32_t lfsr) {
-    uint32_t attenuation = op.level + ((am & op.am_mask) << 2);
+    uint32_t attenuation = op.level + (am & op.am_mask);
     if (attenuation > 0x1FFF) attenuation = 0x1FFF;
     const int32_t level = t.exp[attenuation & 255] >> (attenuation >> 8);
     return (lfsr & 1) ? level : -level;
@@ -44,7 +44,8 @@ inline uint32_t modulation(int32_t output) {
 template <int algorithm, bool noise>
 int32_t ym2151_engine::render_channel(ym2151_channel& ch) {
     const ym2151_tables& t = m_tables;
-    const uint32_t am = ch.ams ? static_cast<uint32_t>(m_regs.lfo_am) << (ch.ams - 1) : 0;
+    // LFO attenuation in the sine table's log units (4 per envelope step).
+    const uint32_t am = ch.ams ? static_cast<uint32_t>(m_regs.lfo_am) << (ch.ams + 1) : 0;
     ym2151_operator* op = ch.op;
 
     // Feedback: the mean of M1's last two outputs (averaging keeps the loop from oscillating at
@@ -60,7 +61,7 @@ int32_t ym2151_engine::render_channel(ym2151_channel& ch) {
     int32_t c1, m2, c2;
     auto last = [&](uint32_t mod) {
         if constexpr (noise) {
-            op[3].phase = (op[3].phase + op[3].phase_inc) & 0xFFFFF;
+            op[3].phase += op[3].phase_inc;
             return noise_output(t, op[3], am, m_regs.noise_lfsr);
         } else {
             return operator_output(t, op[3], mod, am);
@@ -135,8 +136,11 @@ int32_t ym2151_engine::dac(int32_t value) {
 void ym2151_engine::generate(int32_t& left, int32_t& right) {
     clock_lfo();
     clock_noise();
-    for (auto& ch : m_regs.channel)
-        if (ch.pms && lfo_pitch_offset(ch) != ch.pm_applied) update_phase_steps(ch);
+    if (m_regs.lfo_pm_changed) {
+        m_regs.lfo_pm_changed = false;
+        for (auto& ch : m_regs.channel)
+            if (ch.pms && lfo_pitch_offset(ch) != ch.pm_applied) update_phase_steps(ch);
+    }
 
     int32_t sum_left = 0;
     int32_t sum_right = 0;

@@ -28,7 +28,10 @@ void ym2151_engine::clock_lfo() {
         r.lfo_position = position;
         // The noise waveform takes a fresh random byte on every step of the LFO.
         for (int i = 0; i < 8; ++i) r.lfo_random = shift_lfsr(r.lfo_random);
+    } else if (!r.lfo_changed) {
+        return;  // the outputs only change on a step or a register write
     }
+    r.lfo_changed = false;
 
     // Raw waveform: amplitude 0..255 (attenuation), pitch -127..127.
     int am;
@@ -55,7 +58,11 @@ void ym2151_engine::clock_lfo() {
     // AMD and PMD scale so that 127 gives the full depth: 255 attenuation steps (23.9 dB)
     // before the AMS shift, which is exactly the manual's 23.90625 / 47.8125 / 95.625 dB.
     r.lfo_am = static_cast<uint8_t>(am * r.amd / 127);
-    r.lfo_pm = pm * r.pmd / 127;
+    const int32_t lfo_pm = pm * r.pmd / 127;
+    if (lfo_pm != r.lfo_pm) {
+        r.lfo_pm = lfo_pm;
+        r.lfo_pm_changed = true;
+    }
 }
 
 void ym2151_engine::clock_noise() {

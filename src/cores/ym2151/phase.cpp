@@ -38,8 +38,10 @@ uint32_t ym2151_engine::phase_step(const ym2151_channel& ch, const ym2151_operat
     step += (op.dt1 & 4) ? -detune : detune;
     if (step < 0) step = 0;
 
-    // MUL = 0 halves the frequency; 1..15 multiply it.
-    return op.mul ? static_cast<uint32_t>(step) * op.mul : static_cast<uint32_t>(step) >> 1;
+    // MUL = 0 halves the frequency; 1..15 multiply it. Shifted into the top 20 bits, the
+    // product wraps exactly as the chip's 20-bit accumulator does.
+    const uint32_t multiplied = op.mul ? static_cast<uint32_t>(step) * op.mul : static_cast<uint32_t>(step) >> 1;
+    return multiplied << 12;
 }
 
 void ym2151_engine::update_phase_steps(ym2151_channel& ch) {

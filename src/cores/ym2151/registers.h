@@ -12,8 +12,9 @@ enum class ym2151_eg_stage : uint8_t { attack, decay1, decay2, release };
 // algorithms use them: M1, C1, M2, C2. The register map orders them M1, M2, C1, C2.
 struct ym2151_operator {
     // Running state, touched every sample.
-    uint32_t phase = 0;          // 20-bit phase accumulator; its top 10 bits index the sine
-    uint32_t phase_inc = 0;      // per-sample step, from key code, DT1, DT2, MUL and the LFO
+    uint32_t phase = 0;          // the chip's 20-bit phase in bits 31-12 (wraps by itself);
+                                 // its top 10 bits index the sine
+    uint32_t phase_inc = 0;      // per-sample step << 12, from key code, DT1, DT2, MUL, LFO
     uint32_t env = 1023;         // attenuation in 0.09375 dB steps: 0 loudest, 1023 silent
     uint32_t level = 1023 << 2;  // env + total level, in the log units of the sine table
     uint32_t am_mask = 0;        // all ones when the LFO's amplitude modulation applies
@@ -32,6 +33,8 @@ struct ym2151_operator {
     // Derived from the fields and the channel's key code.
     uint8_t rate[4] = {};        // effective rate 0..63 for each stage
     uint32_t sustain = 0;        // decay 1 level in attenuation steps
+    uint8_t eg_rate = 0;         // rate of the current stage
+    uint8_t eg_shift = 0xFF;     // the stage steps on one envelope clock in 2^eg_shift; 0xFF never
 };
 
 struct ym2151_channel {
@@ -83,6 +86,8 @@ struct ym2151_registers {
     uint8_t lfo_am = 0;          // amplitude modulation after AMD, 0..255
     int32_t lfo_pm = 0;          // phase modulation after PMD, -127..127
     uint32_t lfo_random = 1;     // shift register behind the noise waveform
+    bool lfo_changed = true;     // AMD, PMD or the waveform written since the last sample
+    bool lfo_pm_changed = false; // lfo_pm moved: channels with PMS need new phase steps
 
     // Noise generator (replaces operator C2 of channel 7, the last).
     uint32_t noise_lfsr = 1;

@@ -82,6 +82,7 @@ void ym2151_engine::write_register(uint8_t address, uint8_t data) {
     case 0x01:
         m_regs.test = data;
         if (data & 0x02) m_regs.lfo_phase = 0;
+        m_regs.lfo_changed = true;
         break;
     case 0x08:
         write_key(data);
@@ -110,10 +111,12 @@ void ym2151_engine::write_register(uint8_t address, uint8_t data) {
     case 0x19:
         if (data & 0x80) m_regs.pmd = data & 0x7F;
         else m_regs.amd = data & 0x7F;
+        m_regs.lfo_changed = true;
         break;
     case 0x1B:
         m_regs.control_outputs = data & 0xC0;
         m_regs.waveform = data & 3;
+        m_regs.lfo_changed = true;
         break;
     default:
         break;  // unused addresses only keep the byte
