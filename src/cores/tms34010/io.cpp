@@ -102,6 +102,11 @@ void tms34010_device::set_display_interrupt() {
     irq_check_ = true;
 }
 
+void tms34010_device::set_window_violation() {
+    regs_.io[INTPEND] |= int_wv;
+    irq_check_ = true;
+}
+
 // At the start of each line. The display address is reloaded from DPYSTRT at the first
 // displayed line and, after each displayed line, decremented by DUDATE (DPYCTL bits 2-9);
 // the address the memory sees is its one's complement, so the rows go upwards in memory.

@@ -61,11 +61,9 @@ constexpr uint32_t vector_address(int trap) { return 0xFFFFFFE0u - 32u * uint32_
 // Register index: bit 4 selects file B, bits 0-3 the register; A15 and B15 are both SP,
 // stored once at index 15, so index 31 is never used.
 constexpr int sp_index = 15;
-constexpr int reg_index(int file_and_number) {
-    constexpr uint8_t map[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 15};
-    return map[file_and_number & 31];
-}
+inline constexpr uint8_t reg_map[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                        16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 15};
+constexpr int reg_index(int file_and_number) { return reg_map[file_and_number & 31]; }
 
 struct registers {
     std::array<uint32_t, 32> r{};  // A0-A14, SP, B0-B14, (unused)

@@ -87,6 +87,10 @@ private:
     void report_unimplemented(const char* mnemonic, uint16_t op);
     void report(const std::string& text) const;
 
+    // --- Hooks for the pixel-processing instructions (graphics.cpp) ---
+    // A pixel access outside the window with window checking enabled: WV in INTPEND.
+    void set_window_violation();
+
     // --- Display timing (io.cpp) ---
     void update_frame_timing();
     void scanline_timer(int32_t line);
