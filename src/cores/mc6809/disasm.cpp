@@ -70,9 +70,9 @@ int format_indexed(const uint8_t* bytes, uint16_t postbyte_address, std::string&
             used = 3;
             break;
         }
-        case 0xF:
+        case 0xF:  // the core fetches the address word with or without indirection
             if (indirect) inner = hex16(unsigned(bytes[1] << 8 | bytes[2]));
-            used = indirect ? 3 : 1;
+            used = 3;
             break;
         default: break;
     }

@@ -153,12 +153,13 @@ uint16_t mc6809e_device::address_indexed() {
         return uint16_t(r + (int8_t(uint8_t(postbyte << 3)) >> 3));
     }
     bool indirect = postbyte & 0x10;
+    bool documented = true;
     uint16_t ea;
     int extra;
     switch (postbyte & 0x0F) {
-        case 0x0: ea = r; r += 1; extra = 2; break;
+        case 0x0: ea = r; r += 1; extra = 2; documented = !indirect; break;  // no [,R+]
         case 0x1: ea = r; r += 2; extra = 3; break;
-        case 0x2: r -= 1; ea = r; extra = 2; break;
+        case 0x2: r -= 1; ea = r; extra = 2; documented = !indirect; break;  // no [,-R]
         case 0x3: r -= 2; ea = r; extra = 3; break;
         case 0x4: ea = r; extra = 0; break;
         case 0x5: ea = uint16_t(r + int8_t(regs_.b)); extra = 1; break;
@@ -178,15 +179,17 @@ uint16_t mc6809e_device::address_indexed() {
             extra = 5;
             break;
         }
-        case 0xF: ea = fetch16(); extra = 2; break;  // [n16]; only valid with indirection
-        default:
-            ea = r;  // 0x7, 0xA, 0xE: not documented
+        case 0xF:  // [n16]; documented only with indirection
+            ea = fetch16();
+            extra = 2;
+            documented = indirect;
+            break;
+        default:  // 0x7, 0xA, 0xE: the register itself
+            ea = r;
             extra = 0;
+            documented = false;
             break;
     }
-    bool documented = ((postbyte & 0x0F) != 0x7 && (postbyte & 0x0F) != 0xA && (postbyte & 0x0F) != 0xE) &&
-                      !(indirect && ((postbyte & 0x0F) == 0x0 || (postbyte & 0x0F) == 0x2)) &&
-                      !(!indirect && (postbyte & 0x0F) == 0xF);
     if (!documented && !bad_postbyte_logged_) [[unlikely]] {
         bad_postbyte_logged_ = true;
         diag_write(string_format("%s: undefined indexed post-byte %02X at %04X", name_.c_str(), postbyte,
@@ -339,7 +342,7 @@ void mc6809e_device::cwai_i(uint16_t ea) {
     wait_ = wait_state::cwai;
 }
 
-// SYNC waits for any interrupt line; execution_run decides whether it is taken or ignored.
+// SYNC waits for any interrupt line; service_interrupts decides whether it is taken or ignored.
 void mc6809e_device::sync(uint16_t) { wait_ = wait_state::sync; }
 
 void mc6809e_device::swi(uint16_t) {
@@ -371,7 +374,7 @@ void mc6809e_device::abx(uint16_t) { regs_.x = uint16_t(regs_.x + regs_.b); }
 void mc6809e_device::orcc_i(uint16_t ea) { regs_.cc |= read8(ea); }
 void mc6809e_device::andcc_i(uint16_t ea) { regs_.cc &= read8(ea); }
 
-// The data sheet's summary table shows V cleared by SEX.
+// Sources differ on V after SEX; it is cleared here, as a sign-extended D cannot overflow.
 void mc6809e_device::sex(uint16_t) {
     regs_.a = (regs_.b & 0x80) ? 0xFF : 0x00;
     alu_logic16(regs_.d());

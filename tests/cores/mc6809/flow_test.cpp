@@ -182,15 +182,19 @@ start:  nop
     EXPECT_EQ(h.regs().cc & (cc_bits::f | cc_bits::i), cc_bits::f | cc_bits::i);
 }
 
-// Undefined opcodes run as a NOP of the bytes fetched and are reported once each.
+// Undefined opcodes run as a NOP of the bytes fetched and are reported once each; an
+// undefined indexed post-byte addresses the register itself.
 TEST(mc6809_flow, undefined_opcodes_are_nops_reported_once) {
     mc6809_harness h(R"(
         org $1000
 start:  fcb $01         ; undefined on page 0
         fcb $01
         fcb $10,$01     ; undefined after the prefix
+        ldx #value
+        fcb $E6,$87     ; LDB with an undefined post-byte: reads ,X
         lda #7
 done:   bra done
+value:  fcb $42
 )");
     testing::internal::CaptureStderr();
     h.run_to_label();
@@ -201,4 +205,6 @@ done:   bra done
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("undefined opcode 01", first + 1), std::string::npos) << "reported twice:\n" << log;
     EXPECT_NE(log.find("undefined opcode 10 01 at 1002"), std::string::npos) << log;
+    EXPECT_NE(log.find("undefined indexed post-byte 87"), std::string::npos) << log;
+    EXPECT_EQ(h.regs().b, 0x42);
 }
