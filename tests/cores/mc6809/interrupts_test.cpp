@@ -253,3 +253,35 @@ count:  fcb 0
     EXPECT_EQ(h.cpu.cycles_done(), 400u);
     EXPECT_TRUE(h.cpu.waiting()) << "back in SYNC after the handler";
 }
+
+// The reset line restarts the program from the vector, masks FIRQ and IRQ again and
+// disarms NMI until S is loaded once more; time passes while reset is held.
+TEST(mc6809_interrupts, reset_line_restarts_and_disarms_nmi) {
+    mc6809_harness h(std::string(R"(
+        org $1000
+start:  inc count
+        nop
+        lds #$0800
+        andcc #$AF
+spin:   bra spin
+nmi:    inc nmis
+        rti
+irq:
+firq:   bra firq
+count:  fcb 0
+nmis:   fcb 0
+)") + vectors);
+    h.run_to_label("spin");
+    h.cpu.set_line(line_reset, line_assert);
+    h.machine.run_until(emu_time::from_cycles(1000, mc6809_harness::clock));
+    EXPECT_EQ(h.regs().pc, h.address_of("start")) << "no execution while reset is held";
+    EXPECT_EQ(h.regs().cc & (F | I), F | I);
+    h.cpu.set_line(line_reset, line_clear);
+    h.step();
+    h.cpu.set_line(mc6809e_device::nmi_line, line_assert);  // S not loaded yet: ignored
+    h.cpu.set_line(mc6809e_device::nmi_line, line_clear);
+    h.run_to_label("spin");
+    EXPECT_EQ(h.byte_at(h.address_of("count")), 2);
+    EXPECT_EQ(h.byte_at(h.address_of("nmis")), 0);
+    EXPECT_GE(h.cpu.cycles_done(), 1000u);
+}
