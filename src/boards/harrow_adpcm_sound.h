@@ -71,6 +71,7 @@ public:
 
     // Inspection (statistics, tests).
     mc6809e_device& cpu() { return cpu_; }
+    const mc6809e_device& cpu() const { return cpu_; }
     bus_t& bus() { return bus_; }
     ym2151_source& ym2151() { return ym2151_; }
     okim6295_source& oki() { return oki_; }
