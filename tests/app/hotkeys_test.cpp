@@ -7,14 +7,7 @@
 
 #include "support/headless_app.h"
 
-namespace {
-
 using hotkeys = headless_app;
-
-// How long the current notice still has to run, in milliseconds.
-uint32_t notice_left(const App& app) { return app.notice_until - SDL_GetTicks(); }
-
-}  // namespace
 
 TEST_F(hotkeys, volume_steps_by_a_tenth_and_stops_at_the_ends) {
     struct row {
@@ -41,8 +34,7 @@ TEST_F(hotkeys, volume_steps_by_a_tenth_and_stops_at_the_ends) {
         pump();
         EXPECT_FLOAT_EQ(app->settings.volume, r.volume);
         EXPECT_EQ(app->notice, r.notice);
-        EXPECT_GT(notice_left(*app), 1100u);
-        EXPECT_LE(notice_left(*app), 1200u);
+        EXPECT_TRUE(notice_lasts(1200));
     }
     // Plus twice from 0.8 lands on exactly 1, and minus from there shows 90%.
     app->settings.volume = 0.8f;
@@ -82,7 +74,7 @@ TEST_F(hotkeys, scanline_strength_cycles_in_fifths_back_to_20_percent) {
     pump();
     EXPECT_EQ(app->settings.scanline_strength, 0.2f);
     EXPECT_EQ(app->notice, "Intensidad de scanlines: 20%");
-    EXPECT_GT(notice_left(*app), 2400u);
+    EXPECT_TRUE(notice_lasts(2500));
 }
 
 TEST_F(hotkeys, video_keys_step_their_setting_and_name_it) {
@@ -126,8 +118,7 @@ TEST_F(hotkeys, video_keys_step_their_setting_and_name_it) {
         pump();
         EXPECT_TRUE(r.applied(*app));
         EXPECT_EQ(app->notice, r.notice);
-        EXPECT_GT(notice_left(*app), 2400u);
-        EXPECT_LE(notice_left(*app), 2500u);
+        EXPECT_TRUE(notice_lasts(2500));
     }
     app->gl.active = false;
 }
@@ -146,7 +137,7 @@ TEST_F(hotkeys, game_keys_act_only_in_an_offline_game) {
     pump();
     EXPECT_TRUE(app->test_switch);
     EXPECT_EQ(app->notice, "TEST switch: ON (service menu)");
-    EXPECT_GT(notice_left(*app), 1900u);
+    EXPECT_TRUE(notice_lasts(2000));
     english = false;
     push_key(SDLK_F2);
     pump();
@@ -157,8 +148,7 @@ TEST_F(hotkeys, game_keys_act_only_in_an_offline_game) {
     pump();
     EXPECT_EQ(board.resets, 1);
     EXPECT_EQ(app->notice, "Reset");
-    EXPECT_GT(notice_left(*app), 1400u);
-    EXPECT_LE(notice_left(*app), 1500u);
+    EXPECT_TRUE(notice_lasts(1500));
 
     app->notice.clear();
     push_key(SDLK_p);

@@ -146,10 +146,10 @@ TEST_F(screenshots, failures_are_told_and_not_retried) {
     english = true;
     const auto picture = test_picture(2, 2);
     app->screenshot_requested = true;
-    app->take_screenshot(picture.data(), 2, 2);
+    timed([&] { app->take_screenshot(picture.data(), 2, 2); });
     const std::string start = "Could not save " + folder.base() + "screenshots/menu_";
     EXPECT_EQ(app->notice.rfind(start, 0), 0u) << app->notice;
     EXPECT_EQ(app->notice.substr(app->notice.size() - 4), ".png");
     EXPECT_FALSE(app->screenshot_requested);
-    EXPECT_GT(app->notice_until - SDL_GetTicks(), 2900u);
+    EXPECT_TRUE(notice_lasts(3000));
 }

@@ -67,12 +67,33 @@ protected:
         return ref;
     }
 
+    // Runs `step`, noting SDL's millisecond clock just before and after it.
+    template <class Step>
+    void timed(Step step) {
+        ticks_before = SDL_GetTicks();
+        step();
+        ticks_after = SDL_GetTicks();
+    }
+
     // Drains the pushed events through the event pump.
-    void pump() { app->poll_events(); }
+    void pump() {
+        timed([this] { app->poll_events(); });
+    }
+
+    // Whether the notice raised during the last timed step lasts `duration_ms`; exact however
+    // slowly the step ran.
+    ::testing::AssertionResult notice_lasts(uint32_t duration_ms) const {
+        const uint32_t until = app->notice_until;
+        if (until >= ticks_before + duration_ms && until <= ticks_after + duration_ms)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the notice \"" << app->notice << "\" ends at " << until
+                                             << ", raised between " << ticks_before << " and " << ticks_after;
+    }
 
     temp_folder folder;
     std::unique_ptr<App> app;
     presented_frame frame;
+    uint32_t ticks_before = 0, ticks_after = 0;
 
 private:
     bool saved_english_ = true;

@@ -118,10 +118,10 @@ TEST_F(main_menu, confirming_a_missing_game_only_shows_its_status) {
     app->game_status = {"s0", "s1", "s2", "s3", "s4"};
     for (int32_t row = 0; row < 5; ++row) {
         app->menu_cursor = row;
-        press([](MenuActions& a) { a.confirm = true; });
+        timed([this] { press([](MenuActions& a) { a.confirm = true; }); });
         EXPECT_EQ(app->mode, AppMode::MainMenu);
         EXPECT_EQ(app->notice, app->game_status[size_t(row)]);
-        EXPECT_GT(app->notice_until - SDL_GetTicks(), 5900u);
+        EXPECT_TRUE(notice_lasts(6000));
         EXPECT_EQ(app->machine, nullptr);
     }
     EXPECT_EQ(frame.count, 5);
