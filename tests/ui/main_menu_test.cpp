@@ -127,14 +127,16 @@ TEST_F(main_menu, confirming_a_missing_game_only_shows_its_status) {
     EXPECT_EQ(frame.count, 5);
 }
 
-TEST_F(main_menu, confirming_an_available_game_starts_it_or_reports_the_load_error) {
+TEST_F(main_menu, confirming_an_available_game_loads_it_under_a_loading_title_or_reports_the_error) {
     english = true;
     // Game 3 passes as available but its files are not there: the loader's error is shown.
     app->game_available = {false, false, false, true, false};
     app->menu_cursor = 3;
-    press([](MenuActions& a) { a.confirm = true; });
+    timed([this] { press([](MenuActions& a) { a.confirm = true; }); });
     EXPECT_EQ(app->mode, AppMode::MainMenu);
     EXPECT_EQ(app->notice.rfind("Error: ", 0), 0u) << app->notice;
+    EXPECT_TRUE(notice_lasts(5000));
+    EXPECT_STREQ(SDL_GetWindowTitle(app->window), "Dunkora Recomp");
     EXPECT_EQ(frame.count, 1);
 
     // Game 0 from its data folder, on a fake board: the menu leaves without drawing.
@@ -142,15 +144,22 @@ TEST_F(main_menu, confirming_an_available_game_starts_it_or_reports_the_load_err
     write_file(data / "program.bin", std::vector<uint8_t>(16, 0));
     write_file(data / "gfx.bin", std::vector<uint8_t>(16, 0));
     for (const char* name : {"u3.bin", "u12.bin", "u13.bin"}) write_file(data / "sound" / name, {0});
-    board_constructors::kestrel = [](board_a_images&&) {
+    std::string title_while_loading;
+    board_constructors::kestrel = [&](board_a_images&&) {
+        title_while_loading = SDL_GetWindowTitle(app->window);
         return std::unique_ptr<arcade_machine>(std::make_unique<fake_board>());
     };
+    english = false;
     app->game_available[0] = true;
     app->menu_cursor = 0;
-    press([](MenuActions& a) { a.confirm = true; });
+    timed([this] { press([](MenuActions& a) { a.confirm = true; }); });
+    EXPECT_EQ(title_while_loading, "Dunkora Recomp - cargando Dunkora...");
     EXPECT_EQ(app->mode, AppMode::Running);
     EXPECT_EQ(app->current_game, 0);
     EXPECT_NE(app->machine, nullptr);
     EXPECT_EQ(frame.count, 1);
     EXPECT_EQ(app->menu_cursor, 0);
+    EXPECT_STREQ(SDL_GetWindowTitle(app->window), "Dunkora Recomp - Dunkora   [Esc: menu  F1: ayuda]");
+    EXPECT_EQ(app->notice, "Pulsa F1 para ver los controles");
+    EXPECT_TRUE(notice_lasts(3000));
 }
