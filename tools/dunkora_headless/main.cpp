@@ -1,0 +1,117 @@
+// The headless runner: loads a game through the same ROM store as the program, runs it for a
+// number of frames with no control pressed and writes what it produced (picture, sound, RAM,
+// NVRAM) to files, for tests, debugging and benchmarks without a window.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boards/board_registry.h"
+#include "boards/kestrel_machine.h"
+#include "options.h"
+#include "outputs.h"
+#include "roms/game_catalogue.h"
+#include "roms/rom_store.h"
+#include "video/png_encode.h"
+
+namespace {
+
+constexpr uint32_t main_ram_base = 0x01000000;  // bit address, both boards
+constexpr uint32_t main_ram_words = 0x40000;
+
+std::string executable_folder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+bool report_write(bool ok, const std::string& path) {
+    if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return ok;
+}
+
+std::vector<uint16_t> main_ram(arcade_machine& board) {
+    std::vector<uint16_t> words(main_ram_words);
+    for (uint32_t i = 0; i < main_ram_words; ++i) words[i] = board.peek(main_ram_base + 16 * i);
+    return words;
+}
+
+// Board A's sound processor RAM: the 8 KiB at the bottom of the 6809's map. Empty for a
+// board that has none.
+std::vector<uint8_t> sound_ram(arcade_machine& board) {
+    auto* kestrel = dynamic_cast<kestrel_machine*>(&board);
+    if (!kestrel) return {};
+    std::vector<uint8_t> bytes(harrow_adpcm_sound::ram_size);
+    for (uint32_t a = 0; a < bytes.size(); ++a) bytes[a] = uint8_t(kestrel->sound().bus().read(a));
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    headless_options options;
+    std::string error;
+    if (!parse_headless_options(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), headless_usage);
+        return 2;
+    }
+    const int game = find_game(options.short_name);
+    if (game < 0) {
+        std::fprintf(stderr, "unknown game %s\n", options.short_name.c_str());
+        return 1;
+    }
+
+    install_board_constructors();
+    rom_store store(options.base.empty() ? executable_folder() : options.base);
+    std::string status;
+    std::unique_ptr<arcade_machine> board = store.load_game(game, status);
+    if (!board) {
+        std::printf("%s\n", status.c_str());
+        return 1;
+    }
+
+    board->set_dips(dip_settings{});
+    board->reset();
+    const player_inputs no_controls{};
+    std::vector<float> audio;
+    if (options.bench) audio.reserve(size_t(options.frames) * 1000);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t frame = 0; frame < options.frames; ++frame) {
+        board->set_inputs(no_controls);
+        board->run_frame();
+        board->fetch_audio(audio);
+        // Benchmarks run long: keep only the last frame's samples to bound memory.
+        if (options.bench && options.wav.empty()) audio.clear();
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    int result = 0;
+    if (!options.png.empty()) {
+        const std::vector<uint8_t> png = encode_png_rgb(board->frame_buffer(), board->frame_width(), board->frame_height());
+        if (!report_write(!png.empty() && write_bytes(options.png, png), options.png)) result = 1;
+    }
+    if (!options.wav.empty() && !report_write(write_wav(options.wav, audio, board->sample_rate()), options.wav))
+        result = 1;
+    if (!options.ram.empty() && !report_write(write_bytes(options.ram, words_to_bytes(main_ram(*board))), options.ram))
+        result = 1;
+    if (!options.sound_ram.empty()) {
+        const std::vector<uint8_t> bytes = sound_ram(*board);
+        if (bytes.empty()) std::fprintf(stderr, "this board has no sound RAM to write\n");
+        else if (!report_write(write_bytes(options.sound_ram, bytes), options.sound_ram)) result = 1;
+    }
+    if (!options.nvram.empty() && !report_write(write_bytes(options.nvram, board->save_nvram()), options.nvram))
+        result = 1;
+
+    std::printf("%s\n", board->debug_stats().c_str());
+    std::printf("ram_hash=%08x rom_hash=%08x\n", board->ram_hash(), board->rom_hash());
+    if (options.bench) {
+        const double fps = elapsed > 0.0 ? double(options.frames) / elapsed : 0.0;
+        const double rate = board->frame_rate();
+        std::printf("bench: %lld frames in %.3f s = %.1f frames/s = %.2fx real time (%.4f Hz board)\n",
+                    static_cast<long long>(options.frames), elapsed, fps, rate > 0.0 ? fps / rate : 0.0, rate);
+    }
+    return result;
+}

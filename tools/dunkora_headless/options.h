@@ -1,0 +1,18 @@
+// Command line of the headless runner.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct headless_options {
+    std::string base;  // holds roms/, data/, saves/; empty: the executable's folder
+    int64_t frames = 60;
+    std::string png, wav, ram, sound_ram, nvram;
+    bool bench = false;
+    std::string short_name;
+};
+
+// False with `error` set when the arguments cannot be understood.
+bool parse_headless_options(int argc, char** argv, headless_options& options, std::string& error);
+
+extern const char* const headless_usage;
