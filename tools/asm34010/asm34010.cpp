@@ -401,14 +401,18 @@ private:
     void register_list(const std::vector<operand>& ops, uint16_t base, bool store) {
         if (ops.empty()) fail("pointer register expected");
         const operand& pointer = need(ops, 0, kind::reg);
+        // The list's file is the pointer's; with SP as the pointer the list names it.
+        int file = pointer.reg & 0x10;
         uint16_t list = 0;
         for (size_t i = 1; i < ops.size(); ++i) {
             const operand& r = need(ops, i, kind::reg);
-            pair_file(pointer, r);
+            if (pointer.is_sp && !r.is_sp) file = r.reg & 0x10;
             int n = r.reg & 15;
             list |= uint16_t(store ? 0x8000 >> n : 1u << n);
         }
-        emit(uint16_t(base | rd(pointer)));
+        for (size_t i = 1; i < ops.size(); ++i)
+            if (!ops[i].is_sp && (ops[i].reg & 0x10) != file) fail("registers from different files");
+        emit(uint16_t(base | file | (pointer.reg & 15)));
         emit(list);
     }
 

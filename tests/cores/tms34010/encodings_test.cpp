@@ -7,6 +7,7 @@
 
 #include "asm34010/asm34010.h"
 #include "cores/tms34010/disasm.h"
+#include "cores/tms34010/ops.h"
 
 namespace {
 
@@ -108,6 +109,36 @@ TEST(Tms34010Assembler, RejectsBadInput) {
 TEST(Tms34010Assembler, AcceptsUpperCaseAndTiNumbers) {
     auto program = asm34010::assemble("  MOVI >1234, A3\n  MOVE *B2(-2), SP, 1\n  .word 0xBEEF, -1\n");
     EXPECT_EQ(program.words(), (std::vector<uint16_t>{0x09C3, 0x1234, 0xB65F, 0xFFFE, 0xBEEF, 0xFFFF}));
+}
+
+}  // namespace
+
+namespace {
+
+// Over the whole opcode space: the decoder and the disassembler agree on which words are
+// instructions, and everything the disassembler prints assembles back to an instruction
+// that reads the same.
+TEST(Tms34010Encodings, EveryOpcodeRoundTripsThroughTheAssembler) {
+    const tms34010_decode_table& decoder = tms34010_decoder();
+    int instructions = 0;
+    for (uint32_t op = 0; op < 65536; ++op) {
+        const uint16_t words[5] = {uint16_t(op), 0x1234, 0x0005, 0x5678, 0x0006};
+        auto text = tms34010_disassemble(origin, words, 5);
+        bool illegal = decoder.entry[op].handler == tms34010_ops::illegal;
+        ASSERT_EQ(illegal, text.text.rfind(".word", 0) == 0) << std::hex << op << " " << text.text;
+        if (illegal) continue;
+        ++instructions;
+        asm34010::program program;
+        try {
+            program = asm34010::assemble(text.text, origin);
+        } catch (const asm34010::assembly_error& e) {
+            FAIL() << std::hex << op << ": " << text.text << ": " << e.what();
+        }
+        ASSERT_EQ(program.words().size(), size_t(text.words)) << std::hex << op << " " << text.text;
+        auto again = tms34010_disassemble(origin, program.words().data(), program.words().size());
+        ASSERT_EQ(again.text, text.text) << std::hex << op;
+    }
+    EXPECT_GT(instructions, 40000);
 }
 
 }  // namespace
