@@ -1,5 +1,6 @@
 // The event pump: menu actions, text entry, game controllers coming and going, and the
 // hotkeys that change the presentation, the volume and the running game.
+#include <algorithm>
 #include <cctype>
 
 #include "app/app.h"
@@ -135,7 +136,9 @@ void App::handle_key(const SDL_KeyboardEvent& key) {
             settings.scanline_strength = 0.2f;
             n = 20;
         } else {
-            settings.scanline_strength += 0.2f;
+            // A strength set in the file between 0.8 and 0.95 would step past full
+            // strength; it stops at 1.0, the top of the setting's range.
+            settings.scanline_strength = std::min(settings.scanline_strength + 0.2f, 1.0f);
             n = int32_t(settings.scanline_strength * 100.0f + 0.5f);
         }
         notify(std::string(in_language("Scanline strength: ", "Intensidad de scanlines: ")) + percent(n), 2500);

@@ -75,6 +75,14 @@ TEST_F(hotkeys, scanline_strength_cycles_in_fifths_back_to_20_percent) {
     EXPECT_EQ(app->settings.scanline_strength, 0.2f);
     EXPECT_EQ(app->notice, "Intensidad de scanlines: 20%");
     EXPECT_TRUE(notice_lasts(2500));
+
+    // A strength from the settings file just short of 0.95 stops at full strength.
+    english = true;
+    app->settings.scanline_strength = 0.9f;
+    push_key(SDLK_F6);
+    pump();
+    EXPECT_EQ(app->settings.scanline_strength, 1.0f);
+    EXPECT_EQ(app->notice, "Scanline strength: 100%");
 }
 
 TEST_F(hotkeys, video_keys_step_their_setting_and_name_it) {
