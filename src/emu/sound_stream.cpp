@@ -6,11 +6,10 @@
 #include "emu/running_machine.h"
 
 namespace {
-// Seconds between two emulated times, for sample counts only. A source never brought up to
-// date counts nothing; a "never" time counts the full 10^9 seconds.
+// Seconds between two emulated times, for sample counts only. Counting from "never" gives
+// nothing.
 double elapsed_seconds(const emu_time& since, const emu_time& now) {
     if (since.is_never()) return 0.0;
-    if (now.is_never()) return double(never_seconds);
     return (now - since).as_double();
 }
 }  // namespace
@@ -28,6 +27,13 @@ void stream_source::update() {
 
 void stream_source::update_to(const emu_time& now) {
     if (now <= last_update_) return;
+    if (now.is_never()) {
+        // A machine whose time has run out to "never" has no samples to give: counting the
+        // 10^9 seconds would ask for some 10^13 samples at once.
+        last_update_ = now;
+        carry_ = 0.0;
+        return;
+    }
     const double x = elapsed_seconds(last_update_, now) * rate_ + carry_;
     const double whole = double(uint64_t(x));
     carry_ = x - whole;

@@ -77,7 +77,7 @@ public:
     void set_enabled(bool enabled) { enabled_ = enabled; }
     bool enabled() const { return enabled_; }
     size_t queued() const { return queue_.size(); }
-    // Drops the queue, keeping the capacity (the owner cuts a runaway producer's backlog).
+    // The values not yet played (the owner may cut a runaway producer's backlog).
     std::vector<int16_t>& queue() { return queue_; }
     float last_value() const { return last_value_; }
 

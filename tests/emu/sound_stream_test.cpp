@@ -72,6 +72,15 @@ TEST(sound_stream, configure_starts_counting_at_the_current_time) {
     EXPECT_EQ(source.buffer().size(), 2u);
 }
 
+TEST(sound_stream, catching_up_to_never_generates_nothing) {
+    running_machine machine;
+    counting_source source;
+    source.configure(machine, 48'000.0, 1.0f);
+    source.update_to(time_never);  // would be 4.8 * 10^13 samples
+    EXPECT_TRUE(source.buffer().empty());
+    EXPECT_EQ(source.last_update(), time_never);
+}
+
 TEST(dac8_source, write_inside_a_slice_changes_only_later_samples) {
     running_machine machine;
     toy_cpu cpu("cpu", 1'000'000);
