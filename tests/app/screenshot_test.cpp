@@ -32,7 +32,8 @@ protected:
         return pixels;
     }
 
-    // A small picture whose every pixel differs in all three channels.
+    // A picture whose neighbouring pixels differ in all three channels, so a swapped channel
+    // or a shifted row shows.
     static std::vector<uint32_t> test_picture(int32_t w, int32_t h) {
         std::vector<uint32_t> p(size_t(w) * size_t(h));
         for (size_t i = 0; i < p.size(); ++i) p[i] = rgb(uint8_t(i * 7), uint8_t(i * 13 + 1), uint8_t(255 - i));
@@ -40,7 +41,7 @@ protected:
     }
 };
 
-// The name without ".png", and the stamp it carries: prefix_YYYYMMDD_HHMMSS.
+// A file name without its ".png"; for the first shot of a second, prefix_YYYYMMDD_HHMMSS.
 std::string stem(const std::string& name) { return name.substr(0, name.size() - 4); }
 
 }  // namespace
