@@ -42,10 +42,10 @@ inline uint32_t modulation(int32_t output) {
 //   3: (M1-C1 + M2)-C2      7: M1 + C1 + M2 + C2
 // M1 always has its self-feedback.
 template <int algorithm, bool noise>
-int32_t ym2151_engine::render_channel(ym2151_channel& ch) {
-    const ym2151_tables& t = m_tables;
+int32_t ym2151_engine::render_channel(const ym2151_tables& t, uint32_t lfo_am, uint32_t noise_lfsr,
+                                      ym2151_channel& ch) {
     // LFO attenuation in the sine table's log units (4 per envelope step).
-    const uint32_t am = ch.ams ? static_cast<uint32_t>(m_regs.lfo_am) << (ch.ams + 1) : 0;
+    const uint32_t am = ch.ams ? lfo_am << (ch.ams + 1) : 0;
     ym2151_operator* op = ch.op;
 
     // Feedback: the mean of M1's last two outputs (averaging keeps the loop from oscillating at
@@ -62,7 +62,7 @@ int32_t ym2151_engine::render_channel(ym2151_channel& ch) {
     auto last = [&](uint32_t mod) {
         if constexpr (noise) {
             op[3].phase += op[3].phase_inc;
-            return noise_output(t, op[3], am, m_regs.noise_lfsr);
+            return noise_output(t, op[3], am, noise_lfsr);
         } else {
             return operator_output(t, op[3], mod, am);
         }
@@ -109,14 +109,14 @@ int32_t ym2151_engine::render_channel(ym2151_channel& ch) {
 
 void ym2151_engine::select_renderer(int channel) {
     static constexpr channel_renderer table[2][8] = {
-        {&ym2151_engine::render_channel<0, false>, &ym2151_engine::render_channel<1, false>,
-         &ym2151_engine::render_channel<2, false>, &ym2151_engine::render_channel<3, false>,
-         &ym2151_engine::render_channel<4, false>, &ym2151_engine::render_channel<5, false>,
-         &ym2151_engine::render_channel<6, false>, &ym2151_engine::render_channel<7, false>},
-        {&ym2151_engine::render_channel<0, true>, &ym2151_engine::render_channel<1, true>,
-         &ym2151_engine::render_channel<2, true>, &ym2151_engine::render_channel<3, true>,
-         &ym2151_engine::render_channel<4, true>, &ym2151_engine::render_channel<5, true>,
-         &ym2151_engine::render_channel<6, true>, &ym2151_engine::render_channel<7, true>},
+        {render_channel<0, false>, render_channel<1, false>,
+         render_channel<2, false>, render_channel<3, false>,
+         render_channel<4, false>, render_channel<5, false>,
+         render_channel<6, false>, render_channel<7, false>},
+        {render_channel<0, true>, render_channel<1, true>,
+         render_channel<2, true>, render_channel<3, true>,
+         render_channel<4, true>, render_channel<5, true>,
+         render_channel<6, true>, render_channel<7, true>},
     };
     const bool noise = channel == 7 && m_regs.noise_enable;
     m_render[channel] = table[noise][m_regs.channel[channel].connect];
@@ -144,9 +144,12 @@ void ym2151_engine::generate(int32_t& left, int32_t& right) {
 
     int32_t sum_left = 0;
     int32_t sum_right = 0;
+    const ym2151_tables& tables = m_tables;
+    const uint32_t lfo_am = m_regs.lfo_am;
+    const uint32_t noise_lfsr = m_regs.noise_lfsr;
     for (int i = 0; i < 8; ++i) {
         ym2151_channel& ch = m_regs.channel[i];
-        const int32_t out = (this->*m_render[i])(ch);
+        const int32_t out = m_render[i](tables, lfo_am, noise_lfsr, ch);
         sum_left += out & ch.left_mask;
         sum_right += out & ch.right_mask;
     }

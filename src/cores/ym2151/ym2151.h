@@ -83,8 +83,9 @@ private:
     void clock_noise();
 
     // generate.cpp
-    using channel_renderer = int32_t (ym2151_engine::*)(ym2151_channel&);
-    template <int algorithm, bool noise> int32_t render_channel(ym2151_channel& ch);
+    using channel_renderer = int32_t (*)(const ym2151_tables&, uint32_t lfo_am, uint32_t noise_lfsr, ym2151_channel&);
+    template <int algorithm, bool noise>
+    static int32_t render_channel(const ym2151_tables& t, uint32_t lfo_am, uint32_t noise_lfsr, ym2151_channel& ch);
     void select_renderer(int channel);
     static int32_t dac(int32_t value);
 
