@@ -113,3 +113,18 @@ TEST_F(ym2151_test, control_outputs_are_kept_from_register_1b) {
         EXPECT_EQ(chip.ct2(), c.ct2) << int(c.data);
     }
 }
+
+TEST_F(ym2151_test, the_selected_register_stays_selected_for_further_data) {
+    chip.write(0, 0x12);
+    chip.write(1, 0x10);
+    chip.write(1, 0xF0);  // same register again
+    chip.write(0, 0x14);
+    chip.write(1, 0x02);
+    EXPECT_EQ(owner.timer_requests.back(), (request{1, 16 * 1024}));
+    // Writes to unused addresses change nothing that can be observed.
+    for (int address : {0x00, 0x02, 0x09, 0x13, 0x15, 0x1A, 0x1C, 0x1F}) reg(static_cast<uint8_t>(address), 0xFF);
+    EXPECT_EQ(owner.timer_requests.back(), (request{1, 16 * 1024}));
+    EXPECT_EQ(chip.read(1), 0x00);
+    EXPECT_FALSE(chip.ct1());
+    EXPECT_EQ(peak(render(500)), 0);
+}
