@@ -87,7 +87,8 @@ public:
 private:
     friend class bus_t;
 
-    uint8_t read_byte(uint16_t address);
+    // 0x2000-0x3FFF: the chip ports and the latch.
+    uint8_t read_io(uint16_t address);
     void write_byte(uint16_t address, uint8_t data);
     void latch_command(int32_t data);
     void clear_cpu_lines();

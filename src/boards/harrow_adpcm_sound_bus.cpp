@@ -2,17 +2,20 @@
 // brought up to the current emulated time first, so the change lands at its exact time.
 #include "boards/harrow_adpcm_sound.h"
 
-uint32_t harrow_adpcm_sound::bus_t::read(uint32_t address) { return board_.read_byte(uint16_t(address)); }
+uint32_t harrow_adpcm_sound::bus_t::read(uint32_t address) {
+    // Program ROM and RAM first, without leaving this function: they are nearly every access.
+    address &= 0xFFFF;
+    if (address >= 0xC000) return board_.program_rom_[0x1C000 + (address - 0xC000)];
+    if (address >= 0x4000) return board_.program_rom_[(board_.rom_bank_ & 3) * 0x8000 + (address - 0x4000)];
+    if (address < 0x2000) return board_.ram_[address];
+    return board_.read_io(uint16_t(address));
+}
 
 void harrow_adpcm_sound::bus_t::write(uint32_t address, uint32_t data, uint32_t mask) {
     board_.write_byte(uint16_t(address), uint8_t(data));
 }
 
-uint8_t harrow_adpcm_sound::read_byte(uint16_t address) {
-    // Program ROM and RAM first: they are nearly every access.
-    if (address >= 0xC000) return program_rom_[0x1C000 + (address - 0xC000)];
-    if (address >= 0x4000) return program_rom_[(rom_bank_ & 3) * 0x8000 + (address - 0x4000)];
-    if (address < 0x2000) return ram_[address];
+uint8_t harrow_adpcm_sound::read_io(uint16_t address) {
     switch (address & 0xFC00) {
     case 0x2400:
         return ym2151_.read(address & 1);
