@@ -54,53 +54,28 @@ inline void tms34010_device::write_long(uint32_t bit_address, uint32_t value) {
     icount_ = saved;  // stack traffic is costed by the instruction, not per word
 }
 
+// Aligned 16- and 32-bit fields, the common case, stay inline; the rest is in memory.cpp.
 inline uint32_t tms34010_device::read_field(uint32_t bit_address, int size) {
-    if (shiftreg_mode_ && !tms34010_detail::is_io_register(bit_address)) [[unlikely]] {
-        if (to_shiftreg_cb_) to_shiftreg_cb_(bit_address, shiftreg_);
-        return 0;
+    if ((bit_address & 15) == 0 && !shiftreg_mode_) [[likely]] {
+        if (size == 16) return read_word(bit_address);
+        if (size == 32) {
+            icount_ -= 2;
+            return read_word(bit_address) | (uint32_t(read_word(bit_address + 16)) << 16);
+        }
     }
-    uint32_t shift = bit_address & 15;
-    uint32_t base = bit_address & ~15u;
-    uint32_t end = shift + uint32_t(size);
-    uint32_t value;
-    if (end <= 16) {
-        value = uint32_t(read_word(base)) >> shift;
-    } else if (end <= 32) {
-        value = (read_word(base) | (uint32_t(read_word(base + 16)) << 16)) >> shift;
-        icount_ -= 2;
-    } else {
-        uint64_t all = read_word(base) | (uint64_t(read_word(base + 16)) << 16) |
-                       (uint64_t(read_word(base + 32)) << 32);
-        value = uint32_t(all >> shift);
-        icount_ -= 4;
-    }
-    return value & tms34010_detail::field_mask(size);
+    return read_field_any(bit_address, size);
 }
 
 inline void tms34010_device::write_field(uint32_t bit_address, int size, uint32_t value) {
-    if (shiftreg_mode_ && !tms34010_detail::is_io_register(bit_address)) [[unlikely]] {
-        if (from_shiftreg_cb_) from_shiftreg_cb_(bit_address, shiftreg_);
-        return;
-    }
-    uint32_t shift = bit_address & 15;
-    uint32_t base = bit_address & ~15u;
-    if (shift == 0 && size == 16) {
-        write_word(base, uint16_t(value), 0xFFFF);
-        return;
-    }
-    uint64_t mask = uint64_t(tms34010_detail::field_mask(size)) << shift;
-    uint64_t data = uint64_t(value) << shift;
-    for (int word = 0; mask != 0; ++word, mask >>= 16, data >>= 16, base += 16) {
-        uint16_t lanes = uint16_t(mask);
-        if (lanes == 0) continue;
-        if (word > 0) icount_ -= 2;
-        if (lanes == 0xFFFF || lanes == 0x00FF || lanes == 0xFF00) {
-            write_word(base, uint16_t(data), lanes);
-        } else {
-            uint16_t old = read_word(base);
-            write_word(base, uint16_t((old & ~lanes) | (uint16_t(data) & lanes)), 0xFFFF);
+    if ((bit_address & 15) == 0 && !shiftreg_mode_) [[likely]] {
+        if (size == 16) return write_word(bit_address, uint16_t(value), 0xFFFF);
+        if (size == 32) {
+            icount_ -= 2;
+            write_word(bit_address, uint16_t(value), 0xFFFF);
+            return write_word(bit_address + 16, uint16_t(value >> 16), 0xFFFF);
         }
     }
+    write_field_any(bit_address, size, value);
 }
 
 inline void tms34010_device::push(uint32_t value) {

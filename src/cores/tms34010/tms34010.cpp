@@ -24,7 +24,6 @@ void tms34010_device::device_reset() {
     if (halt_on_reset_) regs_.io[HSTCTLH] = hstctlh_hlt;
     shiftreg_mode_ = false;
     regs_.pc = bus_ ? read_long(vector_address(trap_reset)) & ~15u : 0;
-    inst_pc_ = regs_.pc;
     for (int line = 0; line < 2; ++line)
         if (line_state(line)) regs_.io[INTPEND] |= line ? int_x2 : int_x1;
     irq_check_ = true;
@@ -41,7 +40,6 @@ void tms34010_device::execute_run() {
     const tms34010_decode_table& table = tms34010_decoder();
     while (icount_ > 0) {
         if (irq_check_) [[unlikely]] check_interrupts();
-        inst_pc_ = regs_.pc;
         uint16_t op = fetch();
         const tms34010_decode_entry& entry = table.entry[op];
         icount_ -= entry.cycles;
@@ -106,7 +104,7 @@ void tms34010_device::take_trap(int number, bool save_context) {
 }
 
 void tms34010_device::report(const std::string& text) const {
-    uint32_t where = pc_query ? pc_query() : inst_pc_;
+    uint32_t where = pc_query ? pc_query() : regs_.pc;
     diag_write(string_format("%s: %s (PC=%08X)", name_.c_str(), text.c_str(), where));
 }
 

@@ -54,8 +54,6 @@ public:
     tms34010::registers& state() { return regs_; }
     const tms34010::registers& state() const { return regs_; }
     uint32_t pc() const { return regs_.pc; }
-    // Bit address of the instruction being executed (or last executed).
-    uint32_t instruction_pc() const { return inst_pc_; }
     // Counts instructions that reached the not-yet-implemented graphics path.
     uint64_t unimplemented_count() const { return unimplemented_count_; }
 
@@ -72,6 +70,8 @@ private:
     // Data fields of 1-32 bits at any bit address; charge 2 cycles per extra word touched.
     uint32_t read_field(uint32_t bit_address, int size);  // zero-extended
     void write_field(uint32_t bit_address, int size, uint32_t value);
+    uint32_t read_field_any(uint32_t bit_address, int size);  // memory.cpp
+    void write_field_any(uint32_t bit_address, int size, uint32_t value);
     void push(uint32_t value);
     uint32_t pop();
 
@@ -99,7 +99,6 @@ private:
 
     tms34010::registers regs_;
     int32_t icount_ = 0;
-    uint32_t inst_pc_ = 0;
     bool irq_check_ = true;
     bool shiftreg_mode_ = false;  // DPYCTL SRT: data cycles become shift-register transfers
     bool interlace_reported_ = false;

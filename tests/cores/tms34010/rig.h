@@ -120,9 +120,9 @@ public:
     std::string dump() {
         std::string text;
         uint16_t words[5];
-        uint32_t pc = cpu.instruction_pc();
+        uint32_t pc = cpu.pc();
         for (int i = 0; i < 5; ++i) words[i] = bus.word(pc + 16 * i) ? peek(pc + 16 * i) : 0;
-        text += "at " + std::to_string(pc) + ": " + tms34010_disassemble(pc, words, 5).text + "\n";
+        text += "next " + std::to_string(pc) + ": " + tms34010_disassemble(pc, words, 5).text + "\n";
         char line[160];
         for (int n = 0; n < 16; ++n) {
             snprintf(line, sizeof line, "A%-2d %08X  B%-2d %08X\n", n, cpu.state().r[n], n, cpu.state().r[16 + n]);
