@@ -48,11 +48,12 @@ int32_t ym2151_engine::render_channel(const ym2151_tables& t, uint32_t lfo_am, u
     const uint32_t am = ch.ams ? lfo_am << (ch.ams + 1) : 0;
     ym2151_operator* op = ch.op;
 
-    // Feedback: the mean of M1's last two outputs (averaging keeps the loop from oscillating at
-    // half the sample rate), scaled so that the manual's modulation index for FL = 1..7,
-    // π/16 .. 4π, is the peak-to-peak phase swing: FL = 7 swings ±1 cycle.
+    // Feedback: the sum of M1's last two outputs (averaging two keeps the loop from ringing at
+    // half the sample rate), scaled to the manual's modulation index: FL = 1 swings the phase
+    // by ±π/16 (±1/32 cycle) and each step doubles it, up to ±4π at FL = 7. From about FL = 5
+    // the loop no longer settles and the tone turns to noise, as feedback FM does.
     const uint32_t feedback = ch.feedback
-        ? static_cast<uint32_t>((ch.feedback_history[0] + ch.feedback_history[1]) >> (11 - ch.feedback))
+        ? static_cast<uint32_t>((ch.feedback_history[0] + ch.feedback_history[1]) >> (10 - ch.feedback))
         : 0;
     const int32_t m1 = operator_output(t, op[0], feedback, am);
     ch.feedback_history[1] = ch.feedback_history[0];

@@ -79,8 +79,8 @@ TEST_F(ym2151_algorithm_test, modulators_change_exactly_their_targets) {
 
 TEST_F(ym2151_algorithm_test, feedback_adds_harmonics_with_each_level) {
     // M1 alone in algorithm 7 at 440 Hz. FL doubles the modulation index per step (π/16 ..
-    // 4π), so less and less of the output is the fundamental; from FL 6 on the loop no longer
-    // settles and the tone breaks up.
+    // 4π), so less and less of the output is the fundamental; past an index of about 2 the
+    // loop no longer settles and the tone breaks up into noise.
     auto harmonic_share = [](const std::vector<int32_t>& s) {
         // Remove the best-fitting 440 Hz sine; what is left are the other partials.
         const double w = 2 * 3.14159265358979 * 440.0 / ym_sample_rate;
@@ -93,17 +93,23 @@ TEST_F(ym2151_algorithm_test, feedback_adds_harmonics_with_each_level) {
         const double fundamental = 2 * (c * c + d * d) / s.size();
         return 1.0 - fundamental / total;
     };
-    double previous = harmonic_share(play(7, {M1}));
-    EXPECT_LT(previous, 0.002);
-    for (int fl = 1; fl <= 6; ++fl) {
+    auto with_feedback = [&](int fl) {
         chip.reset();
         voice(0, 7, {M1}, 0x3A);
         reg(0x20, static_cast<uint8_t>(0xC0 | fl << 3 | 7));
         op_reg(0x40, 0, M1, 2);
         key(0);
-        const double share = harmonic_share(render(16384));
+        return render(16384);
+    };
+    double previous = harmonic_share(with_feedback(0));
+    EXPECT_LT(previous, 0.002);
+    for (int fl = 1; fl <= 5; ++fl) {
+        const double share = harmonic_share(with_feedback(fl));
         EXPECT_GT(share, previous) << "FL " << fl;
         previous = share;
     }
     EXPECT_GT(previous, 0.5);
+    // FL 4 (±π/2) still has the pitch of the note; FL 7 (±4π) is noise.
+    EXPECT_NEAR(measure_frequency(with_feedback(4)), 440.0, 1.0);
+    EXPECT_GT(measure_frequency(with_feedback(7)), 4000.0);
 }

@@ -153,5 +153,5 @@ TEST_F(ym2151_test, the_test_song_always_gives_the_same_samples) {
     ym2151_engine other(other_owner);
     EXPECT_EQ(play_song(other, 20000), first);
     // Golden value: changes only on purpose, with the reason in the commit.
-    EXPECT_EQ(first, 0x6bdee872dbcf5520ull) << std::hex << first;
+    EXPECT_EQ(first, 0x93728b7d79113d2eull) << std::hex << first;
 }
