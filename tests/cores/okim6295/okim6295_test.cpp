@@ -112,6 +112,21 @@ TEST(okim6295, plays_each_nibble_high_first_until_the_phrase_end) {
     EXPECT_EQ(rig.oki.buffer(), expected);
 }
 
+TEST(okim6295, attenuation_scales_the_voice) {
+    // The data sheet's steps of about 3 dB down to -24 dB at 8; 9-15 mute the voice.
+    struct { uint8_t attenuation; float factor; } cases[] = {{0, 1.0f}, {1, 0.6875f}, {4, 0.25f}, {8, 0.0625f}, {9, 0.0f}, {15, 0.0f}};
+    for (const auto& c : cases) {
+        oki_rig rig(1000.0);
+        rig.set_phrase(1, 0x100, 0x101);
+        rig.memory[0x100] = 0x70;  // first nibble 7 decodes to 30
+        rig.oki.write_command(0x81);
+        rig.oki.write_command(uint8_t(0x20 | c.attenuation));
+        rig.advance_ms(1);
+        ASSERT_EQ(rig.oki.buffer().size(), 1u);
+        EXPECT_FLOAT_EQ(rig.oki.buffer()[0], 30 / 2048.0f * c.factor) << int(c.attenuation);
+    }
+}
+
 TEST(okim6295, decoder_clamps_signal_and_step_index) {
     oki_adpcm_state adpcm;
     for (int i = 0; i < 32; ++i) adpcm.decode(0x7);
