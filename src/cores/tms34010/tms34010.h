@@ -60,7 +60,7 @@ public:
 private:
     friend struct tms34010_ops;
 
-X
+    // --- Memory (memory.h, inline: the handlers' hot path; other field shapes in memory.cpp) ---
     uint16_t read_word(uint32_t bit_address);
     void write_word(uint32_t bit_address, uint16_t data, uint16_t mask);
     uint16_t fetch();
