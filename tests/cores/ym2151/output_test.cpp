@@ -11,12 +11,7 @@ TEST_F(ym2151_test, left_and_right_enables_route_each_channel) {
         voice(3, 7, {C2});
         reg(0x23, static_cast<uint8_t>(c.rl | 7));
         key(3);
-        const auto left = render(2000, false);
-        chip.reset();
-        voice(3, 7, {C2});
-        reg(0x23, static_cast<uint8_t>(c.rl | 7));
-        key(3);
-        const auto right = render(2000, true);
+        const auto [left, right] = render_stereo(2000);
         EXPECT_EQ(peak(left) > 8000, c.left) << int(c.rl);
         EXPECT_EQ(peak(right) > 8000, c.right) << int(c.rl);
         EXPECT_EQ(peak(left) == 0, !c.left) << int(c.rl);

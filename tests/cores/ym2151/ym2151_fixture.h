@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -61,16 +64,14 @@ protected:
     }
     void key(int channel, uint8_t operators = ym_key_all) { reg(0x08, static_cast<uint8_t>(operators | channel)); }
 
-    // Renders n samples and returns the left output (or the right one).
-    std::vector<int32_t> render(int n, bool right = false) {
-        std::vector<int32_t> out(n);
-        for (int i = 0; i < n; ++i) {
-            int32_t l, r;
-            chip.generate(l, r);
-            out[i] = right ? r : l;
-        }
-        return out;
+    // Renders n samples of both outputs.
+    std::pair<std::vector<int32_t>, std::vector<int32_t>> render_stereo(int n) {
+        std::vector<int32_t> left(n), right(n);
+        for (int i = 0; i < n; ++i) chip.generate(left[i], right[i]);
+        return {left, right};
     }
+    // Renders n samples and returns the left output.
+    std::vector<int32_t> render(int n) { return render_stereo(n).first; }
     const ym2151_operator& op_state(int channel, ym_op op) const { return chip.state().channel[channel].op[op]; }
 };
 
