@@ -24,7 +24,7 @@ public:
     void set_bus(mem_bus& bus) { bus_ = &bus; }
     void set_halt_on_reset(bool halt) { halt_on_reset_ = halt; }
     void set_pixel_clock(uint32_t hz) { pixel_clock_ = hz; }
-    void set_pixels_per_clock(int pixels) { pixels_per_clock_ = pixels; }
+    void set_pixels_per_clock(int pixels) { pixels_per_clock_ = pixels > 0 ? pixels : 1; }
     void set_scanline_callback(tms34010_scanline_callback cb) { scanline_cb_ = std::move(cb); }
     void set_to_shiftreg_callback(tms34010_shift_callback cb) { to_shiftreg_cb_ = std::move(cb); }
     void set_from_shiftreg_callback(tms34010_shift_callback cb) { from_shiftreg_cb_ = std::move(cb); }
