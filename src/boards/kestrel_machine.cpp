@@ -107,6 +107,18 @@ void kestrel_machine::convert_frame() {
     }
     const bitmap_t<uint16_t>& bitmap = screen.bitmap();
     const uint32_t* colours = colour_table_.data();
+    if (visible.min_x < 0 || visible.min_y < 0 || visible.max_x >= bitmap.width || visible.max_y >= bitmap.height) {
+        // A visible area reaching past the bitmap never comes from the TMS34010, which checks
+        // its timing registers; should one be set anyway, what lies outside reads as colour 0.
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t bx = visible.min_x + x, by = visible.min_y + y;
+                const bool inside = bx >= 0 && by >= 0 && bx < bitmap.width && by < bitmap.height;
+                frame_[size_t(y) * size_t(width) + size_t(x)] = colours[inside ? bitmap.row(by)[bx] & 0x7FFF : 0];
+            }
+        ++frame_count_;
+        return;
+    }
     for (int32_t y = 0; y < height; ++y) {
         const uint16_t* source = bitmap.row(visible.min_y + y) + visible.min_x;
         uint32_t* dest = frame_.data() + size_t(y) * size_t(width);

@@ -262,6 +262,15 @@ TEST(KestrelMachine, FrameBufferFollowsANewVisibleArea) {
     for (int i = 0; i < 360 * 220; ++i) ASSERT_EQ(board->frame_buffer()[i], 0xFF0000FFu) << i;
 }
 
+TEST(KestrelMachine, VisibleAreaBeyondTheBitmapReadsAsColourZero) {
+    auto board = make_kestrel();
+    board->poke(palette, 0x03E0, 0xFFFF);
+    board->machine().screen().set_frame(506, 289, rectangle{100, 599, 20, 273}, emu_time{0, 18'279'250'000'000'000});
+    board->run_frame();
+    ASSERT_EQ(board->frame_width(), 500);
+    EXPECT_EQ(board->frame_buffer()[499], 0xFF00FF00u);
+}
+
 TEST(KestrelMachine, StatisticsLineAndInstalledConstructor) {
     auto board = make_kestrel();
     board->poke(sound_control, 0x0101, 0xFFFF);
