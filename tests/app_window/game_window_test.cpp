@@ -1,0 +1,117 @@
+// The real program in a real window under a virtual X display, started as a user would with
+// board A's system-test program as the game's data folder: Return starts the game, and a
+// capture of the window shows the game's frame scaled into it with the expected aspect.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/temp_folder.h"
+#include "system_test_data/system_test_images.h"
+#include "video/png_encode.h"
+#include "video/video_modes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool have(const char* program) {
+    return std::system((std::string("command -v ") + program + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+std::vector<uint8_t> read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+}
+
+// Starts the program, confirms the first available game, saves a screenshot with F12 (the
+// clean frame at the board's resolution), captures the window, then leaves the game and quits.
+const char* session_script = R"(set -u
+cd "$1"
+unset SDL_VIDEODRIVER   # the test suite's headless default: this one wants the X display
+SDL_AUDIODRIVER=dummy ./dunkora_recomp &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --name '^Dunkora Recomp$' | head -n 1)
+[ -n "$wid" ] || { kill $pid; exit 1; }
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+sleep 0.5
+xdotool key --window "$wid" Return
+sleep 4   # the start-up notice is gone after 3 s
+xdotool getwindowname "$wid" > title.txt
+xdotool key --window "$wid" F12
+sleep 0.3
+import -window "$wid" window.png
+xdotool key --window "$wid" Escape
+sleep 0.5
+xdotool key --window "$wid" Escape
+for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && { kill $pid; exit 1; }
+wait $pid
+)";
+
+}  // namespace
+
+TEST(game_window, shows_the_running_game_scaled_with_the_expected_aspect) {
+    if (!have("xvfb-run") || !have("xdotool") || !have("import"))
+        GTEST_SKIP() << "needs xvfb-run, xdotool and ImageMagick's import";
+
+    temp_folder folder;
+    const fs::path base = folder.path();
+    fs::copy_file(fs::path(DUNKORA_BINARY_DIR) / "dunkora_recomp", base / "dunkora_recomp");
+    const board_a_images images =
+        system_test_images::build(fs::path(DUNKORA_SOURCE_DIR) / "tests" / "boards" / "system_test");
+    const fs::path data = base / "data" / "dunkora";
+    write_file(data / "program.bin", images.program);
+    write_file(data / "gfx.bin", images.graphics);
+    write_file(data / "sound" / "u3.bin", images.sound_program);
+    write_file(data / "sound" / "u12.bin", images.sound_u12);
+    write_file(data / "sound" / "u13.bin", images.sound_u13);
+    // Sharp picture at 4:3 with integer scaling, so every window pixel is one frame pixel.
+    write_text(base / "dunkora_recomp.ini", "shader=0\naspect=0\ninteger_scale=1\nopengl=0\nlanguage=en\n");
+    write_text(base / "session.sh", session_script);
+
+    const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + (base / "session.sh").string() +
+                                "' '" + base.string() + "' > '" + (base / "session.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << std::string(read_bytes(base / "session.log").begin(),
+                                                             read_bytes(base / "session.log").end());
+
+    std::vector<uint8_t> title = read_bytes(base / "title.txt");
+    EXPECT_EQ(std::string(title.begin(), title.end()), "Dunkora Recomp - Dunkora   [Esc: menu  F1: help]\n");
+
+    fs::path screenshot;
+    for (const auto& entry : fs::directory_iterator(base / "screenshots")) screenshot = entry.path();
+    ASSERT_FALSE(screenshot.empty()) << "F12 saved no screenshot";
+    std::vector<uint32_t> frame, window;
+    int32_t fw = 0, fh = 0, ww = 0, wh = 0;
+    ASSERT_TRUE(decode_png(read_bytes(screenshot), frame, fw, fh));
+    ASSERT_TRUE(decode_png(read_bytes(base / "window.png"), window, ww, wh));
+    EXPECT_EQ(fw, 400);
+    EXPECT_EQ(fh, 254);
+
+    // Where the presenter puts the picture, and a check of one sample point inside every
+    // frame pixel of a coarse grid (the sprite may have moved between screenshot and capture;
+    // the bottom 14 rows carry the screenshot's notice in the window).
+    const dest_rect r = compute_dest_rect(ww, wh, fh, true, aspect_ratio(0));
+    EXPECT_EQ(r.h % fh, 0) << "integer scaling";
+    EXPECT_NEAR(double(r.w) / r.h, 4.0 / 3.0, 0.01);
+    int checked = 0, equal = 0;
+    for (int32_t y = 1; y < fh - 14; y += 3) {
+        for (int32_t x = 1; x < fw; x += 3) {
+            const int32_t wx = r.x + int32_t((int64_t(2 * x + 1) * r.w) / (2 * fw));  // pixel centre
+            const int32_t wy = r.y + y * (r.h / fh) + (r.h / fh) / 2;
+            ++checked;
+            if (window[size_t(wy) * size_t(ww) + size_t(wx)] == frame[size_t(y) * size_t(fw) + size_t(x)]) ++equal;
+        }
+    }
+    EXPECT_GE(equal * 100, checked * 97) << equal << " of " << checked << " sample points match";
+    // Outside the picture the window is black.
+    if (r.x > 0) EXPECT_EQ(window[size_t(wh / 2) * size_t(ww)], 0xFF000000u);
+    if (r.y > 0) EXPECT_EQ(window[size_t(ww / 2)], 0xFF000000u);
+}
