@@ -74,14 +74,22 @@ TEST_F(ym2151_test, timer_b_flag_and_irq_are_independent_of_timer_a) {
     EXPECT_EQ(owner.irq_changes, (std::vector<bool>{true, false}));
 }
 
-TEST_F(ym2151_test, overflow_without_irq_enable_sets_no_flag) {
-    reg(0x14, 0x03);
-    chip.timer_expired(0);
-    chip.timer_expired(1);
-    EXPECT_EQ(chip.read(1), 0x00);
-    EXPECT_TRUE(owner.irq_changes.empty());
-    chip.timer_expired(2);  // no such timer
-    EXPECT_EQ(chip.read(1), 0x00);
+TEST_F(ym2151_test, each_irq_enable_gates_only_its_own_timer_flag) {
+    // 0x14 bit 2 enables timer A's flag and IRQ, bit 3 timer B's.
+    const struct { uint8_t control; uint8_t status_after_a, status_after_both; } cases[] = {
+        {0x03, 0x00, 0x00}, {0x07, 0x01, 0x01}, {0x0B, 0x00, 0x02}, {0x0F, 0x01, 0x03}};
+    for (const auto& c : cases) {
+        chip.reset();
+        owner.irq_changes.clear();
+        reg(0x14, c.control);
+        chip.timer_expired(0);
+        EXPECT_EQ(chip.read(1), c.status_after_a) << std::hex << int(c.control);
+        chip.timer_expired(1);
+        EXPECT_EQ(chip.read(1), c.status_after_both) << std::hex << int(c.control);
+        EXPECT_EQ(chip.irq(), c.status_after_both != 0) << std::hex << int(c.control);
+        chip.timer_expired(2);  // no such timer
+        EXPECT_EQ(chip.read(1), c.status_after_both);
+    }
 }
 
 TEST_F(ym2151_test, new_timer_value_applies_at_the_next_reload) {
