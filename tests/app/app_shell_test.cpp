@@ -7,11 +7,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "app/app.h"
 #include "roms/board_images.h"
 #include "roms/language.h"
-#include "support/fake_board.h"
-#include "support/temp_folder.h"
+#include "support/headless_app.h"
 
 namespace fs = std::filesystem;
 
@@ -22,41 +20,8 @@ std::vector<uint8_t> read_bytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void push_key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = mod;
-    SDL_PushEvent(&event);
-}
-
-// An App started up in a temporary base folder with SDL's dummy drivers.
-class running_app : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        app = std::make_unique<App>(folder.base());
-        ASSERT_TRUE(app->startup());
-    }
-    void TearDown() override {
-        if (app) app->shutdown();
-        board_constructors::kestrel = nullptr;
-    }
-
-    // Puts a fake board in as if game 0 had been started.
-    fake_board& run_fake_game() {
-        auto board = std::make_unique<fake_board>();
-        fake_board& ref = *board;
-        app->machine = std::move(board);
-        app->current_game = 0;
-        app->mode = AppMode::Running;
-        return ref;
-    }
-
-    temp_folder folder;
-    std::unique_ptr<App> app;
-};
+// The shell's tests use the shared headless App fixture.
+using running_app = headless_app;
 
 }  // namespace
 
@@ -203,6 +168,7 @@ TEST_F(running_app, start_game_loads_nvram_sets_dips_and_resets) {
     EXPECT_EQ(std::string(SDL_GetWindowTitle(app->window)),
               english ? "Dunkora Recomp - Dunkora   [Esc: menu  F1: help]"
                       : "Dunkora Recomp - Dunkora   [Esc: menu  F1: ayuda]");
+    board_constructors::kestrel = nullptr;  // the next start-up installs the real one again
 }
 
 TEST_F(running_app, a_game_that_fails_to_load_stays_in_the_menu_with_an_error_notice) {

@@ -2,33 +2,19 @@
 // pausing, and the picture handed on even when nothing was emulated.
 #include <gtest/gtest.h>
 
-#include "app/app.h"
-#include "support/fake_board.h"
-#include "support/temp_folder.h"
+#include "support/headless_app.h"
 
 namespace {
 
-class frame_step : public ::testing::Test {
+class frame_step : public headless_app {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        app = std::make_unique<App>(folder.base());
-        ASSERT_TRUE(app->startup());
+        headless_app::SetUp();
         ASSERT_NE(app->audio_device, 0u) << "the dummy audio driver should open a device";
         // Stop the device so the queue only changes through the frame step.
         SDL_PauseAudioDevice(app->audio_device, 1);
         SDL_ClearQueuedAudio(app->audio_device);
-        auto owned = std::make_unique<fake_board>();
-        board = owned.get();
-        app->machine = std::move(owned);
-        app->current_game = 0;
-        app->mode = AppMode::Running;
-    }
-    void TearDown() override {
-        app->machine.reset();
-        app->mode = AppMode::MainMenu;
-        app->shutdown();
+        board = &run_fake_game();
     }
 
     void queue_bytes(uint32_t bytes) {
@@ -36,8 +22,6 @@ protected:
         SDL_QueueAudio(app->audio_device, silence.data(), bytes);
     }
 
-    temp_folder folder;
-    std::unique_ptr<App> app;
     fake_board* board = nullptr;
 };
 
