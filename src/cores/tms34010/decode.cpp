@@ -2,7 +2,8 @@
 // words, built once. Each row is (pattern, mask of the fixed bits, handler, cycles); later
 // rows override earlier ones, which is how JRcc's two special displacement bytes are placed.
 // The cycle counts are the manual's for the fastest case (aligned 16-bit fields, branch not
-// taken); handlers add the rest.
+// taken); handlers add the rest. For the pixel instructions they are the set-up part, close
+// to the manual's figures for a pixel in one word; the arrays and lines add their own.
 #include "cores/tms34010/ops.h"
 
 namespace {
@@ -43,10 +44,10 @@ const decode_row decode_rows[] = {
     {0x0D5F, 0xFFFF, o::calla, 4},        {0x0D60, 0xFFFF, o::eint, 3},
     {0x0D80, 0xFFE0, o::dsj, 2},          {0x0DA0, 0xFFE0, o::dsjeq, 2},
     {0x0DC0, 0xFFE0, o::dsjne, 2},        {0x0DE0, 0xFFFF, o::setc, 1},
-    {0x0F00, 0xFFFF, o::pixblt_l_l, 1},   {0x0F20, 0xFFFF, o::pixblt_l_xy, 1},
-    {0x0F40, 0xFFFF, o::pixblt_xy_l, 1},  {0x0F60, 0xFFFF, o::pixblt_xy_xy, 1},
-    {0x0F80, 0xFFFF, o::pixblt_b_l, 1},   {0x0FA0, 0xFFFF, o::pixblt_b_xy, 1},
-    {0x0FC0, 0xFFFF, o::fill_l, 1},       {0x0FE0, 0xFFFF, o::fill_xy, 1},
+    {0x0F00, 0xFFFF, o::pixblt_l_l, 16},   {0x0F20, 0xFFFF, o::pixblt_l_xy, 20},
+    {0x0F40, 0xFFFF, o::pixblt_xy_l, 20},  {0x0F60, 0xFFFF, o::pixblt_xy_xy, 22},
+    {0x0F80, 0xFFFF, o::pixblt_b_l, 16},   {0x0FA0, 0xFFFF, o::pixblt_b_xy, 20},
+    {0x0FC0, 0xFFFF, o::fill_l, 10},       {0x0FE0, 0xFFFF, o::fill_xy, 14},
     // 0x1000-0x3FFF: five-bit constants
     {0x1000, 0xFC00, o::addk_rd, 1},      {0x1400, 0xFC00, o::subk_rd, 1},
     {0x1800, 0xFC00, o::movk_rd, 1},      {0x1C00, 0xFC00, o::btst_k_rd, 1},
@@ -81,17 +82,17 @@ const decode_row decode_rows[] = {
     {0xC080, 0xF0FF, o::ja, 3},
     // 0xD000
     {0xD000, 0xFC00, o::move_irsd_irdp, 5}, {0xD400, 0xFDE0, o::move_abs_irdp, 5},
-    {0xD500, 0xFDE0, o::exgf_rd, 1},      {0xDF1A, 0xFF7F, o::line, 1},
+    {0xD500, 0xFDE0, o::exgf_rd, 1},      {0xDF1A, 0xFF7F, o::line, 6},
     // 0xE000: XY arithmetic
     {0xE000, 0xFE00, o::addxy_rs_rd, 1},  {0xE200, 0xFE00, o::subxy_rs_rd, 1},
     {0xE400, 0xFE00, o::cmpxy_rs_rd, 1},  {0xE600, 0xFE00, o::cpw_rs_rd, 1},
-    {0xE800, 0xFE00, o::cvxyl_rs_rd, 1},  {0xEC00, 0xFE00, o::movx_rs_rd, 1},
+    {0xE800, 0xFE00, o::cvxyl_rs_rd, 3},  {0xEC00, 0xFE00, o::movx_rs_rd, 1},
     {0xEE00, 0xFE00, o::movy_rs_rd, 1},
     // 0xF000: pixel transfers
-    {0xF000, 0xFE00, o::pixt_rs_irdxy, 1}, {0xF200, 0xFE00, o::pixt_irsxy_rd, 1},
-    {0xF400, 0xFE00, o::pixt_irsxy_irdxy, 1}, {0xF600, 0xFE00, o::drav_rs_rd, 1},
-    {0xF800, 0xFE00, o::pixt_rs_ird, 1},  {0xFA00, 0xFE00, o::pixt_irs_rd, 1},
-    {0xFC00, 0xFE00, o::pixt_irs_ird, 1},
+    {0xF000, 0xFE00, o::pixt_rs_irdxy, 6}, {0xF200, 0xFE00, o::pixt_irsxy_rd, 7},
+    {0xF400, 0xFE00, o::pixt_irsxy_irdxy, 11}, {0xF600, 0xFE00, o::drav_rs_rd, 4},
+    {0xF800, 0xFE00, o::pixt_rs_ird, 4},  {0xFA00, 0xFE00, o::pixt_irs_rd, 5},
+    {0xFC00, 0xFE00, o::pixt_irs_ird, 7},
 };
 
 const tms34010_decode_table* build_decode_table() {

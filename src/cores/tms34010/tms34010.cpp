@@ -107,12 +107,3 @@ void tms34010_device::report(const std::string& text) const {
     uint32_t where = pc_query ? pc_query() : regs_.pc;
     diag_write(string_format("%s: %s (PC=%08X)", name_.c_str(), text.c_str(), where));
 }
-
-// Graphics instructions are decoded but not executed yet; each mnemonic is reported once.
-void tms34010_device::report_unimplemented(const char* mnemonic, uint16_t op) {
-    ++unimplemented_count_;
-    for (const char* seen : unimplemented_reported_)
-        if (seen == mnemonic) return;
-    unimplemented_reported_.push_back(mnemonic);
-    report(string_format("graphics instruction %s (%04X) not yet implemented", mnemonic, op));
-}

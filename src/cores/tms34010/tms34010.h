@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cores/tms34010/display_params.h"
+#include "cores/tms34010/pixel_ops.h"
 #include "cores/tms34010/registers.h"
 #include "emu/device.h"
 #include "emu/mem_bus.h"
@@ -54,8 +55,6 @@ public:
     tms34010::registers& state() { return regs_; }
     const tms34010::registers& state() const { return regs_; }
     uint32_t pc() const { return regs_.pc; }
-    // Counts instructions that reached the not-yet-implemented graphics path.
-    uint64_t unimplemented_count() const { return unimplemented_count_; }
 
 private:
     friend struct tms34010_ops;
@@ -84,12 +83,28 @@ private:
     void check_interrupts();
     void take_trap(int number, bool save_context);
     void update_interrupt_check() { irq_check_ = true; }
-    void report_unimplemented(const char* mnemonic, uint16_t op);
     void report(const std::string& text) const;
 
-    // --- Hooks for the pixel-processing instructions (graphics.cpp) ---
-    // A pixel access outside the window with window checking enabled: WV in INTPEND.
+    // --- Pixel processing (graphics.cpp, pixblt.cpp) ---
+    // A pixel write the window mode forbids: WV in INTPEND.
     void set_window_violation();
+    tms34010::pixel_setup pixel_state() const;
+    // Linear bit address of an XY address: OFFSET + Y * pitch + X * pixel size, the pitch
+    // being the power of two whose LMO the program stored in CONVSP or CONVDP.
+    uint32_t xy_to_linear(uint32_t xy, uint16_t conv, int pixel_shift) const;
+    bool in_window(uint32_t xy) const;
+    // Applies the window mode to a single pixel write at `xy`, setting V (and WV when the
+    // mode asks for an interrupt); true when the pixel may be written.
+    bool window_allows(uint32_t xy, const tms34010::pixel_setup& px);
+    uint32_t read_pixel(uint32_t bit_address, const tms34010::pixel_setup& px);
+    // Writes the pixels of `source` selected by `lanes` into the word at `word_address`
+    // through the pixel-processing operation, transparency and plane mask.
+    void write_pixels(uint32_t word_address, uint16_t source, uint16_t lanes, const tms34010::pixel_setup& px);
+    uint16_t read_bits16(uint32_t bit_address);  // 16 bits at any bit address, no cycles
+    // PIXBLT and FILL, all eight forms; the form is in opcode bits 5-7 (0x0F00-0x0FE0).
+    void pixel_array(uint16_t op);
+    template <int source_kind>
+    void array_row(const tms34010::pixel_setup& px, uint32_t dst, uint32_t src, uint32_t width, bool right_to_left);
 
     // --- Display timing (io.cpp) ---
     void update_frame_timing();
@@ -102,8 +117,6 @@ private:
     bool irq_check_ = true;
     bool shiftreg_mode_ = false;  // DPYCTL SRT: data cycles become shift-register transfers
     bool interlace_reported_ = false;
-    uint64_t unimplemented_count_ = 0;
-    std::vector<const char*> unimplemented_reported_;  // mnemonics already reported
 
     mem_bus* bus_ = nullptr;
     bool halt_on_reset_ = false;
