@@ -51,19 +51,24 @@ void ym2151_engine::update_rates(const ym2151_channel& ch, ym2151_operator& op) 
     schedule(op);
 }
 
-void ym2151_engine::update_level(ym2151_operator& op) {
+void ym2151_engine::update_level(const ym2151_channel& ch, ym2151_operator& op) const {
     // Total level counts 0.75 dB steps, 8 envelope steps each.
     const uint32_t attenuation = op.env + (static_cast<uint32_t>(op.tl) << 3);
     op.level = (attenuation > silent ? silent : attenuation) << 2;
+    // The LFO's amplitude modulation: 0..255 envelope steps shifted by AMS - 1, i.e. up to
+    // 23.9, 47.8 or 95.6 dB. Capping the sum keeps the sample path free of range checks.
+    const uint32_t am = ch.ams ? static_cast<uint32_t>(m_regs.lfo_am) << (ch.ams + 1) : 0;
+    const uint32_t total = op.level + (am & op.am_mask);
+    op.attenuation = total > ym2151_inaudible ? ym2151_inaudible : total;
 }
 
-void ym2151_engine::key_on(ym2151_operator& op) {
+void ym2151_engine::key_on(const ym2151_channel& ch, ym2151_operator& op) {
     op.phase = 0;
     // The two fastest attack rates jump straight to full level.
     if (op.rate[static_cast<int>(ym2151_eg_stage::attack)] >= 62) op.env = 0;
     if (op.env == 0) enter(op, op.sustain ? ym2151_eg_stage::decay1 : ym2151_eg_stage::decay2);
     else enter(op, ym2151_eg_stage::attack);
-    update_level(op);
+    update_level(ch, op);
 }
 
 void ym2151_engine::key_off(ym2151_operator& op) {
@@ -79,7 +84,7 @@ void ym2151_engine::write_key(uint8_t data) {
         if (on && !op.keyed) {
             op.keyed = true;
             if (op.csm_keyed) op.csm_keyed = false;  // already sounding from a CSM key-on
-            else key_on(op);
+            else key_on(ch, op);
         } else if (!on && op.keyed) {
             op.keyed = false;
             key_off(op);
@@ -93,7 +98,7 @@ void ym2151_engine::csm_key_on() {
         for (auto& op : ch.op) {
             if (op.keyed || op.csm_keyed) continue;
             op.csm_keyed = true;
-            key_on(op);
+            key_on(ch, op);
         }
     m_csm_pending = true;
 }
@@ -140,6 +145,6 @@ void ym2151_engine::clock_envelopes() {
                 break;
             }
             op.env = env > static_cast<int32_t>(silent) ? silent : static_cast<uint32_t>(env);
-            update_level(op);
+            update_level(ch, op);
         }
 }

@@ -8,22 +8,20 @@ namespace {
 // One operator: sine at the phase (plus modulation, in 1/1024 of a cycle) attenuated by the
 // envelope, total level and LFO amplitude modulation, all added in the log domain. The result
 // is a 14-bit signed value (±8191).
-inline int32_t operator_output(const ym2151_tables& t, ym2151_operator& op, uint32_t modulation, uint32_t am) {
+inline int32_t operator_output(const ym2151_tables& t, ym2151_operator& op, uint32_t modulation) {
     const uint32_t index = ((op.phase >> 22) + modulation) & 1023;
     op.phase += op.phase_inc;
     const uint32_t log_sine = t.log_sine[index];
-    uint32_t attenuation = (log_sine & 0x7FFF) + op.level + (am & op.am_mask);
-    if (attenuation > 0x1FFF) attenuation = 0x1FFF;  // silent; keeps the shift below 32
+    // At most ym2151_inaudible + the sine's deepest value (about 8.4 octaves): shifts < 32.
+    const uint32_t attenuation = (log_sine & 0x7FFF) + op.attenuation;
     const int32_t level = t.exp[attenuation & 255] >> (attenuation >> 8);
     return (log_sine & 0x8000) ? -level : level;
 }
 
 // The noise generator replacing C2 of channel 7: full-scale square of random sign under the
 // operator's envelope.
-inline int32_t noise_output(const ym2151_tables& t, const ym2151_operator& op, uint32_t am, uint32_t lfsr) {
-    uint32_t attenuation = op.level + (am & op.am_mask);
-    if (attenuation > 0x1FFF) attenuation = 0x1FFF;
-    const int32_t level = t.exp[attenuation & 255] >> (attenuation >> 8);
+inline int32_t noise_output(const ym2151_tables& t, const ym2151_operator& op, uint32_t lfsr) {
+    const int32_t level = t.exp[op.attenuation & 255] >> (op.attenuation >> 8);
     return (lfsr & 1) ? level : -level;
 }
 
@@ -42,10 +40,7 @@ inline uint32_t modulation(int32_t output) {
 //   3: (M1-C1 + M2)-C2      7: M1 + C1 + M2 + C2
 // M1 always has its self-feedback.
 template <int algorithm, bool noise>
-int32_t ym2151_engine::render_channel(const ym2151_tables& t, uint32_t lfo_am, uint32_t noise_lfsr,
-                                      ym2151_channel& ch) {
-    // LFO attenuation in the sine table's log units (4 per envelope step).
-    const uint32_t am = ch.ams ? lfo_am << (ch.ams + 1) : 0;
+int32_t ym2151_engine::render_channel(const ym2151_tables& t, uint32_t noise_lfsr, ym2151_channel& ch) {
     ym2151_operator* op = ch.op;
 
     // Feedback: the sum of M1's last two outputs (averaging two keeps the loop from ringing at
@@ -55,7 +50,7 @@ int32_t ym2151_engine::render_channel(const ym2151_tables& t, uint32_t lfo_am, u
     const uint32_t feedback = ch.feedback
         ? static_cast<uint32_t>((ch.feedback_history[0] + ch.feedback_history[1]) >> (10 - ch.feedback))
         : 0;
-    const int32_t m1 = operator_output(t, op[0], feedback, am);
+    const int32_t m1 = operator_output(t, op[0], feedback);
     ch.feedback_history[1] = ch.feedback_history[0];
     ch.feedback_history[0] = m1;
 
@@ -63,46 +58,46 @@ int32_t ym2151_engine::render_channel(const ym2151_tables& t, uint32_t lfo_am, u
     auto last = [&](uint32_t mod) {
         if constexpr (noise) {
             op[3].phase += op[3].phase_inc;
-            return noise_output(t, op[3], am, noise_lfsr);
+            return noise_output(t, op[3], noise_lfsr);
         } else {
-            return operator_output(t, op[3], mod, am);
+            return operator_output(t, op[3], mod);
         }
     };
     switch (algorithm) {
     case 0:
-        c1 = operator_output(t, op[1], modulation(m1), am);
-        m2 = operator_output(t, op[2], modulation(c1), am);
+        c1 = operator_output(t, op[1], modulation(m1));
+        m2 = operator_output(t, op[2], modulation(c1));
         return last(modulation(m2));
     case 1:
-        c1 = operator_output(t, op[1], 0, am);
-        m2 = operator_output(t, op[2], modulation(m1 + c1), am);
+        c1 = operator_output(t, op[1], 0);
+        m2 = operator_output(t, op[2], modulation(m1 + c1));
         return last(modulation(m2));
     case 2:
-        c1 = operator_output(t, op[1], 0, am);
-        m2 = operator_output(t, op[2], modulation(c1), am);
+        c1 = operator_output(t, op[1], 0);
+        m2 = operator_output(t, op[2], modulation(c1));
         return last(modulation(m1 + m2));
     case 3:
-        c1 = operator_output(t, op[1], modulation(m1), am);
-        m2 = operator_output(t, op[2], 0, am);
+        c1 = operator_output(t, op[1], modulation(m1));
+        m2 = operator_output(t, op[2], 0);
         return last(modulation(c1 + m2));
     case 4:
-        c1 = operator_output(t, op[1], modulation(m1), am);
-        m2 = operator_output(t, op[2], 0, am);
+        c1 = operator_output(t, op[1], modulation(m1));
+        m2 = operator_output(t, op[2], 0);
         c2 = last(modulation(m2));
         return c1 + c2;
     case 5:
-        c1 = operator_output(t, op[1], modulation(m1), am);
-        m2 = operator_output(t, op[2], modulation(m1), am);
+        c1 = operator_output(t, op[1], modulation(m1));
+        m2 = operator_output(t, op[2], modulation(m1));
         c2 = last(modulation(m1));
         return c1 + m2 + c2;
     case 6:
-        c1 = operator_output(t, op[1], modulation(m1), am);
-        m2 = operator_output(t, op[2], 0, am);
+        c1 = operator_output(t, op[1], modulation(m1));
+        m2 = operator_output(t, op[2], 0);
         c2 = last(0);
         return c1 + m2 + c2;
     default:
-        c1 = operator_output(t, op[1], 0, am);
-        m2 = operator_output(t, op[2], 0, am);
+        c1 = operator_output(t, op[1], 0);
+        m2 = operator_output(t, op[2], 0);
         c2 = last(0);
         return m1 + c1 + m2 + c2;
     }
@@ -137,6 +132,12 @@ int32_t ym2151_engine::dac(int32_t value) {
 void ym2151_engine::generate(int32_t& left, int32_t& right) {
     clock_lfo();
     clock_noise();
+    if (m_regs.lfo_am_changed) {
+        m_regs.lfo_am_changed = false;
+        for (auto& ch : m_regs.channel)
+            if (ch.ams)
+                for (auto& op : ch.op) update_level(ch, op);
+    }
     if (m_regs.lfo_pm_changed) {
         m_regs.lfo_pm_changed = false;
         for (auto& ch : m_regs.channel)
@@ -146,11 +147,10 @@ void ym2151_engine::generate(int32_t& left, int32_t& right) {
     int32_t sum_left = 0;
     int32_t sum_right = 0;
     const ym2151_tables& tables = m_tables;
-    const uint32_t lfo_am = m_regs.lfo_am;
     const uint32_t noise_lfsr = m_regs.noise_lfsr;
     for (int i = 0; i < 8; ++i) {
         ym2151_channel& ch = m_regs.channel[i];
-        const int32_t out = m_render[i](tables, lfo_am, noise_lfsr, ch);
+        const int32_t out = m_render[i](tables, noise_lfsr, ch);
         sum_left += out & ch.left_mask;
         sum_right += out & ch.right_mask;
     }

@@ -57,7 +57,11 @@ void ym2151_engine::clock_lfo() {
     if (pm < -127) pm = -127;
     // AMD and PMD scale so that 127 gives the full depth: 255 attenuation steps (23.9 dB)
     // before the AMS shift, which is exactly the manual's 23.90625 / 47.8125 / 95.625 dB.
-    r.lfo_am = static_cast<uint8_t>(am * r.amd / 127);
+    const uint8_t lfo_am = static_cast<uint8_t>(am * r.amd / 127);
+    if (lfo_am != r.lfo_am) {
+        r.lfo_am = lfo_am;
+        r.lfo_am_changed = true;
+    }
     const int32_t lfo_pm = pm * r.pmd / 127;
     if (lfo_pm != r.lfo_pm) {
         r.lfo_pm = lfo_pm;

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// Attenuation, in the sine table's log units (1/256 octave), from which every output is 0:
+// 13 octaves down, the 13-bit level has shifted out.
+constexpr uint32_t ym2151_inaudible = 13 << 8;
+
 // Envelope generator stages. A released operator whose attenuation has reached the bottom is
 // silent; it stays in `release` until the next key-on.
 enum class ym2151_eg_stage : uint8_t { attack, decay1, decay2, release };
@@ -18,6 +22,7 @@ struct ym2151_operator {
     uint32_t env = 1023;         // attenuation in 0.09375 dB steps: 0 loudest, 1023 silent
     uint32_t level = 1023 << 2;  // env + total level, in the log units of the sine table
     uint32_t am_mask = 0;        // all ones when the LFO's amplitude modulation applies
+    uint32_t attenuation = ym2151_inaudible;  // level + LFO AM, capped where it is silent
     ym2151_eg_stage stage = ym2151_eg_stage::release;
     bool keyed = false;          // key-on register bit
     bool csm_keyed = false;      // keyed on by a CSM timer-A overflow only
@@ -88,6 +93,7 @@ struct ym2151_registers {
     uint32_t lfo_random = 1;     // shift register behind the noise waveform
     bool lfo_changed = true;     // AMD, PMD or the waveform written since the last sample
     bool lfo_pm_changed = false; // lfo_pm moved: channels with PMS need new phase steps
+    bool lfo_am_changed = false; // lfo_am moved: operators with AMS-EN need new attenuations
 
     // Noise generator (replaces operator C2 of channel 7, the last).
     uint32_t noise_lfsr = 1;

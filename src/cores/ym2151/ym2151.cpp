@@ -74,6 +74,7 @@ void ym2151_engine::write_register(uint8_t address, uint8_t data) {
             ch.pms = (data >> 4) & 7;
             ch.ams = data & 3;
             update_phase_steps(ch);
+            for (auto& op : ch.op) update_level(ch, op);
             break;
         }
         return;
@@ -135,7 +136,7 @@ void ym2151_engine::write_operator(uint8_t address, uint8_t data) {
         return;
     case 0x60:
         op.tl = data & 0x7F;
-        update_level(op);
+        update_level(ch, op);
         return;
     case 0x80:
         op.ks = data >> 6;
@@ -144,6 +145,7 @@ void ym2151_engine::write_operator(uint8_t address, uint8_t data) {
     case 0xA0:
         op.am_mask = (data & 0x80) ? ~0u : 0u;
         op.d1r = data & 0x1F;
+        update_level(ch, op);
         break;
     case 0xC0:
         op.dt2 = data >> 6;

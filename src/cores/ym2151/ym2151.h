@@ -69,8 +69,8 @@ private:
 
     // envelope.cpp
     void update_rates(const ym2151_channel& ch, ym2151_operator& op);
-    static void update_level(ym2151_operator& op);
-    void key_on(ym2151_operator& op);
+    void update_level(const ym2151_channel& ch, ym2151_operator& op) const;
+    void key_on(const ym2151_channel& ch, ym2151_operator& op);
     void key_off(ym2151_operator& op);
     void write_key(uint8_t data);
     void csm_key_on();
@@ -83,9 +83,9 @@ private:
     void clock_noise();
 
     // generate.cpp
-    using channel_renderer = int32_t (*)(const ym2151_tables&, uint32_t lfo_am, uint32_t noise_lfsr, ym2151_channel&);
+    using channel_renderer = int32_t (*)(const ym2151_tables&, uint32_t noise_lfsr, ym2151_channel&);
     template <int algorithm, bool noise>
-    static int32_t render_channel(const ym2151_tables& t, uint32_t lfo_am, uint32_t noise_lfsr, ym2151_channel& ch);
+    static int32_t render_channel(const ym2151_tables& t, uint32_t noise_lfsr, ym2151_channel& ch);
     void select_renderer(int channel);
     static int32_t dac(int32_t value);
 
