@@ -9,26 +9,13 @@
 // exponential attack).
 #include "cores/ym2151/ym2151.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
 
 constexpr uint32_t silent = 1023;
 constexpr uint8_t never = 0xFF;  // step interval of an operator whose envelope cannot move
-
-// Caches the current stage's rate and how often it steps: on envelope clocks whose count has
-// at least `eg_shift` trailing zero bits (one clock in 2^shift).
-void schedule(ym2151_operator& op) {
-    const int rate = op.rate[static_cast<int>(op.stage)];
-    op.eg_rate = static_cast<uint8_t>(rate);
-    if (rate == 0 || (op.stage == ym2151_eg_stage::release && op.env >= silent)) op.eg_shift = never;
-    else op.eg_shift = static_cast<uint8_t>(rate < 48 ? 11 - (rate >> 2) : 0);
-}
-
-void enter(ym2151_operator& op, ym2151_eg_stage stage) {
-    op.stage = stage;
-    schedule(op);
-}
 
 uint8_t effective_rate(int rate, int key_scaling) {
     if (rate == 0) return 0;  // a zero rate never moves, whatever the key scaling
@@ -37,6 +24,24 @@ uint8_t effective_rate(int rate, int key_scaling) {
 }
 
 }  // namespace
+
+// Caches the current stage's rate and how often it steps: on envelope clocks whose count has
+// at least `eg_shift` trailing zero bits (one clock in 2^shift). The operator is listed under
+// its interval so that a clock visits only the operators due on it.
+void ym2151_engine::schedule(ym2151_operator& op) {
+    const uint32_t bit = 1u << op.slot;
+    if (op.eg_shift != never) m_regs.eg_waiting[op.eg_shift] &= ~bit;
+    const int rate = op.rate[static_cast<int>(op.stage)];
+    op.eg_rate = static_cast<uint8_t>(rate);
+    if (rate == 0 || (op.stage == ym2151_eg_stage::release && op.env >= silent)) op.eg_shift = never;
+    else op.eg_shift = static_cast<uint8_t>(rate < 48 ? 11 - (rate >> 2) : 0);
+    if (op.eg_shift != never) m_regs.eg_waiting[op.eg_shift] |= bit;
+}
+
+void ym2151_engine::enter(ym2151_operator& op, ym2151_eg_stage stage) {
+    op.stage = stage;
+    schedule(op);
+}
 
 void ym2151_engine::update_rates(const ym2151_channel& ch, ym2151_operator& op) {
     // Key scaling adds the 5-bit key code (octave and top note bits) shifted down by 3 - KS.
@@ -117,34 +122,36 @@ void ym2151_engine::clock_envelopes() {
     if (++m_regs.eg_divider < 3) return;
     m_regs.eg_divider = 0;
     const uint32_t counter = ++m_regs.eg_counter;
-    const int due = std::countr_zero(counter);  // operators with eg_shift <= due step now
-    for (auto& ch : m_regs.channel)
-        for (auto& op : ch.op) {
-            if (op.eg_shift > due) continue;
-            const int inc = m_tables.eg_step[op.eg_rate][(counter >> op.eg_shift) & 7];
-            if (inc == 0) continue;
-            int32_t env = static_cast<int32_t>(op.env);
-            switch (op.stage) {
-            case ym2151_eg_stage::attack:
-                env += (~env * inc) >> 4;
-                if (env <= 0) {
-                    env = 0;
-                    enter(op, op.sustain ? ym2151_eg_stage::decay1 : ym2151_eg_stage::decay2);
-                }
-                break;
-            case ym2151_eg_stage::decay1:
-                env += inc;
-                if (static_cast<uint32_t>(env) >= op.sustain) enter(op, ym2151_eg_stage::decay2);
-                break;
-            case ym2151_eg_stage::decay2:
-                env += inc;
-                break;
-            case ym2151_eg_stage::release:
-                env += inc;
-                if (env >= static_cast<int32_t>(silent)) op.eg_shift = never;  // finished
-                break;
+    const int due = std::min(std::countr_zero(counter), 11);  // intervals 2^0 .. 2^due step now
+    uint32_t pending = 0;
+    for (int shift = 0; shift <= due; ++shift) pending |= m_regs.eg_waiting[shift];
+    while (pending) {
+        const int slot = std::countr_zero(pending);
+        pending &= pending - 1;
+        ym2151_channel& ch = m_regs.channel[slot >> 2];
+        ym2151_operator& op = ch.op[slot & 3];
+        const int inc = m_tables.eg_step[op.eg_rate][(counter >> op.eg_shift) & 7];
+        if (inc == 0) continue;
+        int32_t env = static_cast<int32_t>(op.env);
+        switch (op.stage) {
+        case ym2151_eg_stage::attack:
+            env += (~env * inc) >> 4;
+            if (env <= 0) {
+                env = 0;
+                enter(op, op.sustain ? ym2151_eg_stage::decay1 : ym2151_eg_stage::decay2);
             }
-            op.env = env > static_cast<int32_t>(silent) ? silent : static_cast<uint32_t>(env);
-            update_level(ch, op);
+            break;
+        case ym2151_eg_stage::decay1:
+            env += inc;
+            if (static_cast<uint32_t>(env) >= op.sustain) enter(op, ym2151_eg_stage::decay2);
+            break;
+        case ym2151_eg_stage::decay2:
+        case ym2151_eg_stage::release:
+            env += inc;
+            break;
         }
+        op.env = env > static_cast<int32_t>(silent) ? silent : static_cast<uint32_t>(env);
+        if (op.stage == ym2151_eg_stage::release && op.env >= silent) schedule(op);  // finished
+        update_level(ch, op);
+    }
 }

@@ -40,6 +40,7 @@ struct ym2151_operator {
     uint32_t sustain = 0;        // decay 1 level in attenuation steps
     uint8_t eg_rate = 0;         // rate of the current stage
     uint8_t eg_shift = 0xFF;     // the stage steps on one envelope clock in 2^eg_shift; 0xFF never
+    uint8_t slot = 0;            // channel × 4 + operator: its bit in the envelope schedule
 };
 
 struct ym2151_channel {
@@ -102,6 +103,7 @@ struct ym2151_registers {
     // Envelope clock: the envelope generator steps once every three samples.
     uint32_t eg_divider = 0;
     uint32_t eg_counter = 0;
+    uint32_t eg_waiting[12] = {};  // [shift]: one bit per operator (slot) stepping every 2^shift clocks
 
     ym2151_channel channel[8];
 };

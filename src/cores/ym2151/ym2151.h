@@ -69,6 +69,8 @@ private:
 
     // envelope.cpp
     void update_rates(const ym2151_channel& ch, ym2151_operator& op);
+    void schedule(ym2151_operator& op);
+    void enter(ym2151_operator& op, ym2151_eg_stage stage);
     void update_level(const ym2151_channel& ch, ym2151_operator& op) const;
     void key_on(const ym2151_channel& ch, ym2151_operator& op);
     void key_off(ym2151_operator& op);
