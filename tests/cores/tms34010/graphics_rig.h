@@ -77,6 +77,12 @@ struct graphics_rig : tms34010_rig {
         for (int at = 0; at < 16; at += 4) value |= digit << at;
         return psize == 16 ? value : value & ((1u << psize) - 1);
     }
+    // The value repeated through a 32-bit register, as COLOR0 and COLOR1 hold colours.
+    uint32_t pattern(char c) const {
+        uint32_t result = 0;
+        for (int at = 0; at < 32; at += psize) result |= value_of(c) << at;
+        return result;
+    }
     char char_of(uint32_t value) const {
         for (const char* c = ".123456789abcdef"; *c; ++c)
             if (value_of(*c) == value) return *c;
