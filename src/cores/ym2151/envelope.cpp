@@ -119,7 +119,6 @@ void ym2151_engine::csm_key_release() {
 }
 
 void ym2151_engine::clock_envelopes() {
-    if (++m_regs.eg_divider < 3) return;
     m_regs.eg_divider = 0;
     const uint32_t counter = ++m_regs.eg_counter;
     const int due = std::min(std::countr_zero(counter), 11);  // intervals 2^0 .. 2^due step now

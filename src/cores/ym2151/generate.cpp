@@ -130,19 +130,18 @@ int32_t ym2151_engine::dac(int32_t value) {
 }
 
 void ym2151_engine::generate(int32_t& left, int32_t& right) {
-    clock_lfo();
-    clock_noise();
-    if (m_regs.lfo_am_changed) {
-        m_regs.lfo_am_changed = false;
-        for (auto& ch : m_regs.channel)
-            if (ch.ams)
-                for (auto& op : ch.op) update_level(ch, op);
+    ym2151_registers& r = m_regs;
+    // LFO: its outputs change only when its 8-bit position steps or a register changes them.
+    if (r.test & 0x02) r.lfo_phase = 0;  // TEST bit 1 holds the LFO at its start
+    else r.lfo_phase += r.lfo_inc;
+    const uint8_t position = static_cast<uint8_t>(r.lfo_phase >> 24);
+    if (position != r.lfo_position || r.lfo_changed) {
+        update_lfo_outputs(position);
+        if (r.lfo_am_changed || r.lfo_pm_changed) apply_lfo_changes();
     }
-    if (m_regs.lfo_pm_changed) {
-        m_regs.lfo_pm_changed = false;
-        for (auto& ch : m_regs.channel)
-            if (ch.pms && lfo_pitch_offset(ch) != ch.pm_applied) update_phase_steps(ch);
-    }
+    // Noise: NFRQ sets how many samples each noise bit lasts, 32 - NFRQ, so 31 gives a new bit
+    // every sample. The manual gives the noise frequency only roughly; this divider is ours.
+    if (++r.noise_counter >= 32u - r.noise_freq) step_noise();
 
     int32_t sum_left = 0;
     int32_t sum_right = 0;
@@ -155,7 +154,7 @@ void ym2151_engine::generate(int32_t& left, int32_t& right) {
         sum_right += out & ch.right_mask;
     }
 
-    clock_envelopes();
+    if (++r.eg_divider == 3) clock_envelopes();
     if (m_csm_pending) csm_key_release();
     left = dac(sum_left);
     right = dac(sum_right);

@@ -18,18 +18,12 @@ void ym2151_engine::update_lfo_rate() {
     m_regs.lfo_inc = (16u + (m_regs.lfrq & 15)) << ((m_regs.lfrq >> 4) + 2);
 }
 
-void ym2151_engine::clock_lfo() {
+void ym2151_engine::update_lfo_outputs(uint8_t position) {
     ym2151_registers& r = m_regs;
-    if (r.test & 0x02) r.lfo_phase = 0;  // TEST bit 1 holds the LFO at its start
-    else r.lfo_phase += r.lfo_inc;
-
-    const uint8_t position = static_cast<uint8_t>(r.lfo_phase >> 24);
     if (position != r.lfo_position) {
         r.lfo_position = position;
         // The noise waveform takes a fresh random byte on every step of the LFO.
         for (int i = 0; i < 8; ++i) r.lfo_random = shift_lfsr(r.lfo_random);
-    } else if (!r.lfo_changed) {
-        return;  // the outputs only change on a step or a register write
     }
     r.lfo_changed = false;
 
@@ -69,10 +63,21 @@ void ym2151_engine::clock_lfo() {
     }
 }
 
-void ym2151_engine::clock_noise() {
-    // NFRQ sets how many samples each noise bit lasts: 32 - NFRQ, so 31 gives a new bit every
-    // sample. The manual gives the noise frequency only roughly; this divider is our choice.
-    if (++m_regs.noise_counter < 32u - m_regs.noise_freq) return;
+void ym2151_engine::step_noise() {
     m_regs.noise_counter = 0;
     m_regs.noise_lfsr = shift_lfsr(m_regs.noise_lfsr);
+}
+
+void ym2151_engine::apply_lfo_changes() {
+    if (m_regs.lfo_am_changed) {
+        m_regs.lfo_am_changed = false;
+        for (auto& ch : m_regs.channel)
+            if (ch.ams)
+                for (auto& op : ch.op) update_level(ch, op);
+    }
+    if (m_regs.lfo_pm_changed) {
+        m_regs.lfo_pm_changed = false;
+        for (auto& ch : m_regs.channel)
+            if (ch.pms && lfo_pitch_offset(ch) != ch.pm_applied) update_phase_steps(ch);
+    }
 }

@@ -77,12 +77,13 @@ private:
     void write_key(uint8_t data);
     void csm_key_on();
     void csm_key_release();
-    void clock_envelopes();
+    void clock_envelopes();  // every third sample
 
     // lfo.cpp
     void update_lfo_rate();
-    void clock_lfo();
-    void clock_noise();
+    void update_lfo_outputs(uint8_t position);
+    void apply_lfo_changes();
+    void step_noise();
 
     // generate.cpp
     using channel_renderer = int32_t (*)(const ym2151_tables&, uint32_t noise_lfsr, ym2151_channel&);
