@@ -125,4 +125,118 @@ TEST(Tms34010GraphicsPixblt, DirectionBitsMakeOverlappingMovesCopy) {
     }
 }
 
+// The window program shared by the window tests: WSTART/WEND from the case, WV enabled,
+// and a handler for trap 11 that counts in A9 and acknowledges.
+std::string window_program(graphics_rig& rig, int size, uint16_t control, int x0, int y0, int x1, int y1) {
+    return rig.setup(size, control) + "  movi " + xy(x0, y0) + ", b5\n  movi " + xy(x1, y1) + ", b6\n" +
+           "  movi 0x0800, a0\n  move a0, @" + hex(io_intenb) + ", 0\n  eint\n  clr a9\n";
+}
+const char* window_handler =
+    "wv: addk 1, a9\n"
+    "  clr a0\n  move a0, @0xC0000120, 0\n"
+    "  reti\n";
+
+// PIXBLT L,XY of a 5 x 3 array at (1, 0) under each window mode.
+TEST(Tms34010GraphicsPixblt, WindowModesOnArrays) {
+    struct window_case {
+        int mode;
+        int x0, y0, x1, y1;  // window
+        std::vector<std::string> expected;
+        bool v;
+        int traps;
+        uint32_t daddr, dydx;  // after
+    };
+    const std::vector<std::string> untouched = {"5555555", "5555555", "5555555", "5555555"};
+    const std::vector<std::string> whole = {"51.3455", "56789a5", "5bcde.5", "5555555"};
+    const window_case cases[] = {
+        {0, 2, 1, 5, 2, whole, false, 0, 0x00030001, 0x00030005},
+        {3, 2, 1, 5, 2, {"5555555", "55789a5", "55cde.5", "5555555"}, true, 0, 0x00030002, 0x00020004},
+        {3, 0, 0, 9, 9, whole, false, 0, 0x00030001, 0x00030005},
+        {3, 7, 0, 9, 9, untouched, true, 0, 0x00000001, 0x00030005},
+        {2, 2, 1, 5, 2, untouched, true, 1, 0x00000001, 0x00030005},
+        {2, 1, 0, 5, 2, whole, false, 0, 0x00030001, 0x00030005},
+        {1, 2, 1, 5, 2, untouched, true, 1, 0x00010002, 0x00020004},
+        {1, 7, 0, 9, 9, untouched, false, 0, 0x00000001, 0x00030005},
+    };
+    for (const window_case& c : cases) {
+        SCOPED_TRACE("W=" + std::to_string(c.mode) + " window " + std::to_string(c.x0) + "," + std::to_string(c.y0) +
+                     "-" + std::to_string(c.x1) + "," + std::to_string(c.y1));
+        graphics_rig rig;
+        std::string program = window_program(rig, 8, ctl_w(c.mode), c.x0, c.y0, c.x1, c.y1) +
+            "  movi " + hex(rig.address(graphics_rig::sheet, 0, 0)) + ", b0\n"
+            "  movi " + xy(1, 0) + ", b2\n  movi 0x00030005, b7\n"
+            "  pixblt L, XY\n  getst a8\n"
+            "done: jruc done\n" + window_handler;
+        rig.paint(graphics_rig::sheet, 0, 0, source_image);
+        rig.clear(graphics_rig::frame, 0, 0, 7, 4, '5');
+        rig.load(program);
+        rig.set_vector(trap_wv, rig.label("wv"));
+        rig.run_to("done");
+        EXPECT_EQ(rig.picture(graphics_rig::frame, 0, 0, 7, 4), lines(c.expected));
+        EXPECT_EQ((rig.a(8) & st_v) != 0, c.v);
+        EXPECT_EQ(rig.a(9), uint32_t(c.traps));
+        EXPECT_EQ(rig.b(DADDR), c.daddr);  // one row past the array when drawn
+        EXPECT_EQ(rig.b(DYDX), c.dydx);
+    }
+}
+
+// Clipping moves the source start with the destination: by pixels for XY and pixel
+// sources, by bits for binary ones, by rows through the source pitch.
+TEST(Tms34010GraphicsPixblt, ClippingOffsetsEachKindOfSource) {
+    struct clip_case {
+        const char* instruction;
+        int size;
+        std::vector<std::string> expected;
+    };
+    const clip_case cases[] = {
+        {"pixblt XY, XY", 4, {"5555555", "55789a5", "55cde.5", "5555555"}},
+        {"pixblt L, XY", 16, {"5555555", "55789a5", "55cde.5", "5555555"}},
+        {"pixblt B, XY", 8, {"5555555", "55dddd5", "55d2d25", "5555555"}},
+        {"fill XY", 2, {"5555555", "55dddd5", "55dddd5", "5555555"}},
+    };
+    for (const clip_case& c : cases) {
+        SCOPED_TRACE(std::string(c.instruction) + " at " + std::to_string(c.size));
+        graphics_rig rig;
+        std::string program = window_program(rig, c.size, ctl_w(3), 2, 1, 5, 2);
+        std::string form = c.instruction;
+        if (form == "pixblt XY, XY") {
+            rig.paint(graphics_rig::frame, 3, 10, source_image);
+            program += "  movi " + xy(3, 10) + ", b0\n";
+        } else if (form == "pixblt L, XY") {
+            rig.paint(graphics_rig::sheet, 2, 3, source_image);
+            program += "  movi " + hex(rig.address(graphics_rig::sheet, 2, 3)) + ", b0\n";
+        } else if (form == "pixblt B, XY") {
+            rig.psize = 1;
+            rig.paint(graphics_rig::sheet, 7, 2, {"1..11", ".1111", "11.1."});
+            rig.psize = c.size;
+            program += "  movi " + hex(graphics_rig::sheet.base + 2 * graphics_rig::sheet.pitch + 7) + ", b0\n";
+        }
+        program += "  movi " + xy(1, 0) + ", b2\n  movi 0x00030005, b7\n"
+                   "  movi " + hex(rig.pattern('2')) + ", b8\n  movi " + hex(rig.pattern('d')) + ", b9\n  " +
+                   form + "\ndone: jruc done\n" + window_handler;
+        rig.clear(graphics_rig::frame, 0, 0, 7, 4, '5');
+        rig.load(program);
+        rig.run_to("done");
+        EXPECT_EQ(rig.picture(graphics_rig::frame, 0, 0, 7, 4), shown(rig, lines(c.expected)));
+    }
+}
+
+// FILL L draws rows at DPTCH from any pixel address, leaving the pixels around untouched.
+TEST(Tms34010GraphicsPixblt, FillLinearCoversUnalignedRows) {
+    for (int size : {1, 4, 16}) {
+        SCOPED_TRACE(size);
+        graphics_rig rig;
+        std::string program = rig.setup(size);
+        program += "  movi " + hex(rig.address(graphics_rig::frame, 3, 1)) + ", b2\n" +
+                              "  movi 0x00020013, b7\n  movi " + hex(rig.pattern('7')) + ", b9\n  fill L\n" +
+                              "done: jruc done\n";
+        rig.clear(graphics_rig::frame, 0, 0, 24, 4, 'a');
+        rig.load(program);
+        rig.run_to("done");
+        EXPECT_EQ(rig.picture(graphics_rig::frame, 0, 0, 24, 4),
+                  shown(rig, lines({"aaaaaaaaaaaaaaaaaaaaaaaa", "aaa7777777777777777777aa", "aaa7777777777777777777aa",
+                                    "aaaaaaaaaaaaaaaaaaaaaaaa"})));
+    }
+}
+
 }  // namespace
