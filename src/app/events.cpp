@@ -11,6 +11,13 @@ namespace {
 
 std::string percent(int32_t value) { return std::to_string(value) + "%"; }
 
+// One volume key press in 32-bit float steps, held within 0..1; returns the whole percent.
+int32_t step_volume(float& volume, float step) {
+    const float v = volume + step;
+    volume = v <= 0.0f ? 0.0f : v >= 1.0f ? 1.0f : v;
+    return int32_t(volume * 100.0f + 0.5f);
+}
+
 bool allowed_in_text_entry(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '-' || c == '.';
 }
@@ -149,32 +156,14 @@ void App::handle_key(const SDL_KeyboardEvent& key) {
         notify(std::string(in_language("Aspect: ", "Aspecto: ")) + aspect_mode_name(settings.aspect), 2500);
         break;
     case SDLK_MINUS:
-    case SDLK_KP_MINUS: {
-        float v = settings.volume - 0.1f;
-        int32_t n = 0;
-        if (v > 0.0f) {
-            settings.volume = v;
-            n = int32_t(v * 100.0f + 0.5f);
-        } else {
-            settings.volume = 0.0f;
-        }
-        notify(std::string(in_language("Volume ", "Volumen ")) + percent(n), 1200);
+    case SDLK_KP_MINUS:
+        notify(std::string(in_language("Volume ", "Volumen ")) + percent(step_volume(settings.volume, -0.1f)), 1200);
         break;
-    }
     case SDLK_EQUALS:
     case SDLK_PLUS:
-    case SDLK_KP_PLUS: {
-        float v = settings.volume + 0.1f;
-        int32_t n = 100;
-        if (v < 1.0f) {
-            settings.volume = v;
-            n = int32_t(v * 100.0f + 0.5f);
-        } else {
-            settings.volume = 1.0f;
-        }
-        notify(std::string(in_language("Volume ", "Volumen ")) + percent(n), 1200);
+    case SDLK_KP_PLUS:
+        notify(std::string(in_language("Volume ", "Volumen ")) + percent(step_volume(settings.volume, 0.1f)), 1200);
         break;
-    }
     case SDLK_F2:
         if (!game_offline) break;
         test_switch = !test_switch;
