@@ -61,6 +61,10 @@ bool tms34010_device::window_allows(uint32_t xy, const pixel_setup& px) {
 }
 
 uint32_t tms34010_device::read_pixel(uint32_t bit_address, const pixel_setup& px) {
+    if (shiftreg_mode_) [[unlikely]] {  // the read cycle loads the shift register instead
+        if (to_shiftreg_cb_) to_shiftreg_cb_(bit_address & ~15u, shiftreg_);
+        return 0;
+    }
     uint32_t shift = bit_address & 15 & ~uint32_t(px.size - 1);
     return (uint32_t(read_word(bit_address) & ~px.plane_mask) >> shift) & pixel_mask(px);
 }

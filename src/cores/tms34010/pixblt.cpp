@@ -69,6 +69,10 @@ uint16_t tms34010_device::read_bits16(uint32_t bit_address) {
 }
 
 void tms34010_device::write_pixels(uint32_t word_address, uint16_t source, uint16_t lanes, const pixel_setup& px) {
+    if (shiftreg_mode_) [[unlikely]] {
+        if (from_shiftreg_cb_) from_shiftreg_cb_(word_address & ~15u, shiftreg_);
+        return;
+    }
     uint16_t old = 0;
     if (px.reads_dest) old = read_word(word_address);
     uint16_t result = px.combine(source, uint16_t(old & ~px.plane_mask), lanes);
@@ -117,6 +121,17 @@ void tms34010_device::array_row(const pixel_setup& px, uint32_t dst, uint32_t sr
     }
     if constexpr (source_kind != source_colour) cost += int32_t(words) * cycles_per_word;
     icount_ -= cost + cycles_per_row;
+}
+
+// With DPYCTL SRT set every memory cycle is a shift-register transfer instead: the source
+// row's read loads the shift register and the destination row's write stores it, so a
+// PIXBLT copies whole video-memory rows and a FILL repeats the register's row. One transfer
+// is made per array row (the chip makes one per memory cycle, all to the same video-memory
+// row when the array row lies within one).
+void tms34010_device::row_transfer(const uint32_t* src, uint32_t dst) {
+    if (src && to_shiftreg_cb_) to_shiftreg_cb_(*src & ~15u, shiftreg_);
+    if (from_shiftreg_cb_) from_shiftreg_cb_(dst & ~15u, shiftreg_);
+    icount_ -= 2 * cycles_per_word + cycles_per_row;
 }
 
 void tms34010_device::pixel_array(uint16_t op) {
@@ -194,11 +209,14 @@ void tms34010_device::pixel_array(uint16_t op) {
 
     uint32_t done = 0;
     while (done < rows) {
-        switch (form.source) {
-        case source_colour: array_row<source_colour>(px, dst, src, width, right_to_left); break;
-        case source_pixels: array_row<source_pixels>(px, dst, src, width, right_to_left); break;
-        case source_binary: array_row<source_binary>(px, dst, src, width, right_to_left); break;
-        }
+        if (shiftreg_mode_) [[unlikely]]
+            row_transfer(form.source == source_colour ? nullptr : &src, dst);
+        else if (form.source == source_colour)
+            array_row<source_colour>(px, dst, src, width, right_to_left);
+        else if (form.source == source_pixels)
+            array_row<source_pixels>(px, dst, src, width, right_to_left);
+        else
+            array_row<source_binary>(px, dst, src, width, right_to_left);
         ++done;
         src += src_step;
         dst += dst_step;

@@ -103,6 +103,7 @@ private:
     uint16_t read_bits16(uint32_t bit_address);  // 16 bits at any bit address, no cycles
     // PIXBLT and FILL, all eight forms; the form is in opcode bits 5-7 (0x0F00-0x0FE0).
     void pixel_array(uint16_t op);
+    void row_transfer(const uint32_t* src, uint32_t dst);  // an array row in SRT mode
     template <int source_kind>
     void array_row(const tms34010::pixel_setup& px, uint32_t dst, uint32_t src, uint32_t width, bool right_to_left);
 

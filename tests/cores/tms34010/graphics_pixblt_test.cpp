@@ -239,4 +239,29 @@ TEST(Tms34010GraphicsPixblt, FillLinearCoversUnalignedRows) {
     }
 }
 
+// With DPYCTL SRT set, reads load and writes store the video shift register: a PIXBLT
+// copies rows through it and memory itself is never written.
+TEST(Tms34010GraphicsPixblt, ShiftRegisterModeTurnsRowsIntoTransfers) {
+    graphics_rig rig;
+    std::vector<std::pair<char, uint32_t>> transfers;
+    rig.cpu.set_to_shiftreg_callback([&](uint32_t address, uint16_t*) { transfers.push_back({'<', address}); });
+    rig.cpu.set_from_shiftreg_callback([&](uint32_t address, uint16_t*) { transfers.push_back({'>', address}); });
+    const uint32_t src = graphics_rig::frame.base + 0x2000, dst = graphics_rig::frame.base;
+    std::string program = rig.setup(16);
+    program += "  movi 0x4800, a0\n  move a0, @0xC0000080, 0\n"  // DPYCTL: NIL, SRT
+               "  movi " + hex(src) + ", b0\n  move b3, b1\n  movi " + hex(dst) + ", b2\n"
+               "  movi 0x00020040, b7\n  pixblt L, L\n"
+               "  movi " + xy(0, 5) + ", b2\n  movi 0x00010040, b7\n  fill XY\n"
+               "  movi " + hex(src) + ", a1\n  pixt *a1, a2\n  pixt a2, *a1\n"
+               "  movi 0x4000, a0\n  move a0, @0xC0000080, 0\n"
+               "done: jruc done\n";
+    rig.load(program);
+    rig.bus.log_writes = true;
+    rig.run_to("done");
+    const std::vector<std::pair<char, uint32_t>> expected = {
+        {'<', src}, {'>', dst}, {'<', src + 0x400}, {'>', dst + 0x400}, {'>', dst + 5 * 0x400}, {'<', src}, {'>', src}};
+    EXPECT_EQ(transfers, expected);
+    for (const auto& write : rig.bus.writes) EXPECT_GE(write.address, 0xC0000000u) << std::hex << write.address;
+}
+
 }  // namespace
