@@ -1,9 +1,23 @@
 #include "roms/file_io.h"
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+
+namespace {
+
+// Closes the descriptor when the read is over, whichever way it ends.
+struct file_descriptor {
+    int fd;
+    ~file_descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
 
 uint32_t crc32_of(std::span<const uint8_t> data) {
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -20,13 +34,23 @@ uint32_t crc32_of(std::span<const uint8_t> data) {
 }
 
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-    const long size = std::ftell(file.get());
-    if (size < 0 || static_cast<uint64_t>(size) > max_rom_file_size) return false;
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-    out.resize(static_cast<size_t>(size));
-    const size_t got = size > 0 ? std::fread(out.data(), 1, out.size(), file.get()) : 0;
-    return got == out.size();
+    // Opened without blocking and checked to be a regular file before anything is read: a
+    // FIFO under a ROM's name would otherwise wait forever for a writer, and a folder or a
+    // device has no contents to speak of.
+    const file_descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) return false;
+    struct stat info;
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > max_rom_file_size) return false;
+
+    std::vector<uint8_t> data(static_cast<size_t>(info.st_size));
+    size_t filled = 0;
+    while (filled < data.size()) {
+        const ssize_t got = ::read(file.fd, data.data() + filled, data.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;  // an error, or the file became shorter
+        filled += static_cast<size_t>(got);
+    }
+    out = std::move(data);
+    return true;
 }

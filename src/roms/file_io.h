@@ -13,6 +13,7 @@ constexpr uint64_t max_rom_file_size = 64u * 1024 * 1024;
 // The standard ZIP CRC-32 of the whole data.
 uint32_t crc32_of(std::span<const uint8_t> data);
 
-// Reads a file whole into `out` (replacing its contents). True only when exactly as many
-// bytes were read as the file's size; files above max_rom_file_size are refused.
+// Reads a regular file whole into `out` (replacing its contents). True only when exactly as
+// many bytes were read as the file's size; anything but a regular file (a FIFO, a folder,
+// a device) and files above max_rom_file_size are refused, and `out` is left alone.
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& out);

@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "roms/rom_store.h"
 #include "rom_fixtures.h"
@@ -130,6 +137,44 @@ TEST(data_folder, failures_name_the_folder) {
         EXPECT_EQ(status, "no se pueden leer los ficheros de " + folder.string());
     }
     EXPECT_FALSE(boards.kestrel.has_value());
+}
+
+// A user's folder may hold anything under a sound file's name. A named pipe must not make
+// the load wait for a writer that never comes, and neither it nor a folder counts as a file.
+TEST(data_folder, a_pipe_or_folder_under_a_sound_files_name_is_unreadable) {
+    struct odd_file_case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const odd_file_case cases[] = {
+        {"named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"folder", [](const fs::path& p) { fs::create_directories(p); }},
+    };
+    for (const odd_file_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_folder tmp;
+        const fs::path folder = tmp.path() / "data" / "dunkora";
+        write_data_images(folder);
+        write_file(folder / "sound" / "u3.bin", pattern(128 * KiB, 3));
+        write_file(folder / "sound" / "u12.bin", pattern(512 * KiB, 4));
+        const fs::path odd = folder / "sound" / "u13.bin";
+        c.make(odd);
+
+        captured_boards boards;
+        language_scope language(true);
+        rom_store store(tmp.base());
+        std::string status;
+        auto load = std::async(std::launch::async, [&] { return store.load_game(dunkora, status) != nullptr; });
+        if (load.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            ADD_FAILURE() << "the load is stuck opening " << odd;
+            // Release the reader so the test can end.
+            const int writer = open(odd.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+        }
+        EXPECT_FALSE(load.get());
+        EXPECT_EQ(status, "sound ROMs missing in " + (folder / "sound").string());
+        EXPECT_FALSE(boards.kestrel.has_value());
+    }
 }
 
 TEST(data_folder, board_b_sound_comes_from_the_roms_quarter_by_quarter) {
