@@ -51,7 +51,7 @@ bool rom_store::all_present(std::span<const rom_file> table) {
 
 bool rom_store::read_source(const rom_source& source, std::vector<uint8_t>& buffer) const {
     if (source.member_name.empty()) return read_whole_file(source.container_path, buffer);
-    return extract_zip_member(source.container_path, source.member_name, buffer);
+    return extract_zip_member(source.container_path, source.member_name, source.crc, buffer);
 }
 
 bool rom_store::read_rom(uint32_t crc, std::vector<uint8_t>& buffer) {

@@ -44,29 +44,41 @@ bool list_zip_members(const std::string& archive_path, std::vector<zip_member>& 
 }
 
 bool extract_zip_member(const std::string& archive_path, const std::string& member_name,
-                        std::vector<uint8_t>& out) {
+                        uint32_t crc, std::vector<uint8_t>& out) {
     archive_ptr archive = open_archive(archive_path);
     if (!archive) return false;
-    const zip_int64_t index = zip_name_locate(archive.get(), member_name.c_str(), 0);
-    if (index < 0) return false;
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0) return false;
-    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC)) return false;
+    auto is_wanted = [&](zip_uint64_t index) {
+        zip_stat_init(&st);
+        constexpr zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_CRC;
+        return zip_stat_index(archive.get(), index, 0, &st) == 0 && (st.valid & needed) == needed &&
+               st.crc == crc && member_name == st.name;
+    };
+    // The name lookup finds the first member of that name; the others take a walk through
+    // the central directory.
+    zip_int64_t index = zip_name_locate(archive.get(), member_name.c_str(), 0);
+    if (index < 0) return false;
+    if (!is_wanted(static_cast<zip_uint64_t>(index))) {
+        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+        for (index = 0; index < count && !is_wanted(static_cast<zip_uint64_t>(index)); ++index) {}
+        if (index >= count) return false;
+    }
     if (st.size > max_rom_file_size) return false;
 
     std::unique_ptr<zip_file_t, member_closer> member(
         zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
     if (!member) return false;
-    out.resize(static_cast<size_t>(st.size));
+    std::vector<uint8_t> data(static_cast<size_t>(st.size));
     zip_uint64_t filled = 0;
     while (filled < st.size) {
-        const zip_int64_t got = zip_fread(member.get(), out.data() + filled, st.size - filled);
+        const zip_int64_t got = zip_fread(member.get(), data.data() + filled, st.size - filled);
         if (got <= 0) return false;
         filled += static_cast<zip_uint64_t>(got);
     }
     // The stream must end exactly at the recorded size.
     uint8_t extra = 0;
     if (zip_fread(member.get(), &extra, 1) != 0) return false;
-    return crc32_of(out) == st.crc;
+    if (crc32_of(data) != st.crc) return false;
+    out = std::move(data);
+    return true;
 }

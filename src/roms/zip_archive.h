@@ -17,8 +17,9 @@ struct zip_member {
 // cannot be opened as a ZIP archive; members whose entry cannot be read are left out.
 bool list_zip_members(const std::string& archive_path, std::vector<zip_member>& out);
 
-// Extracts the member stored under `member_name` into `out`. False when the archive or the
-// member cannot be opened, inflating fails, or the data does not match the size and CRC-32
-// recorded in the central directory.
+// Extracts the member stored under `member_name` whose central directory records `crc`
+// into `out` (an archive may hold several members of one name when a writer appended
+// instead of replacing). False when the archive or such a member cannot be opened,
+// inflating fails, or the data does not match the recorded size and CRC-32.
 bool extract_zip_member(const std::string& archive_path, const std::string& member_name,
-                        std::vector<uint8_t>& out);
+                        uint32_t crc, std::vector<uint8_t>& out);

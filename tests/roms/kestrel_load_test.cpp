@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "roms/file_io.h"
 #include "roms/rom_store.h"
 #include "rom_fixtures.h"
 
@@ -332,6 +333,32 @@ TEST(kestrel_load, a_loose_file_changed_after_the_scan_no_longer_counts) {
     write_file(loose, std::vector<uint8_t>(512 * KiB, 0xEE));
     EXPECT_FALSE(store.read_rom(dunkora_program[0].crc, buffer));
     EXPECT_EQ(buffer, (std::vector<uint8_t>{1, 2, 3})) << "a failed read leaves the buffer alone";
+}
+
+// Some ZIP writers append a member under a name the archive already has instead of
+// replacing it. Both copies are in the central directory; each must be read as itself.
+TEST(kestrel_load, members_sharing_a_name_are_each_read_as_themselves) {
+    temp_folder tmp;
+    const fs::path zip_path = tmp.path() / "roms" / "appended.zip";
+    const std::vector<uint8_t> stale(128 * KiB, 0x3C);
+    const std::vector<uint8_t>& u3 = rom_data(dunkora_sound[0], 128 * KiB);
+    zip_builder().add("sound/u3_A.bin", stale).add("sound/u3_B.bin", u3).write(zip_path);
+    // Rename the second member to the first one's name, in its local and central headers.
+    std::vector<uint8_t> bytes = read_file(zip_path);
+    const std::string from = "u3_B", to = "u3_A";
+    for (auto at = bytes.begin();
+         (at = std::search(at, bytes.end(), from.begin(), from.end())) != bytes.end();)
+        at = std::copy(to.begin(), to.end(), at);
+    write_file(zip_path, bytes);
+
+    rom_store store(tmp.base());
+    ASSERT_TRUE(store.rom_present(dunkora_sound[0].crc));
+    ASSERT_EQ(store.index().find(dunkora_sound[0].crc)->second.member_name, "sound/u3_A.bin");
+    std::vector<uint8_t> buffer;
+    ASSERT_TRUE(store.read_rom(dunkora_sound[0].crc, buffer));
+    EXPECT_EQ(buffer, u3);
+    ASSERT_TRUE(store.read_rom(crc32_of(stale), buffer));
+    EXPECT_EQ(buffer, stale);
 }
 
 TEST(kestrel_load, without_a_board_constructor_nothing_is_built) {
