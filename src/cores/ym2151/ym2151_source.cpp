@@ -9,7 +9,7 @@ void ym2151_source::configure(running_machine& time_source, uint32_t clock, floa
     clock_ = clock;
     stream_source::configure(time_source, double(clock / 64), gain);
     for (int t = 0; t < 2; ++t) {
-        if (!timers_[t]) timers_[t] = time_source.timer_alloc([this](int32_t which) { engine_.timer_expired(which); });
+        if (!timers_[t]) timers_[t] = time_source.timer_alloc([this](int32_t which) { timer_fired(which); });
     }
     engine_.reset();
 }
@@ -35,6 +35,13 @@ void ym2151_source::generate(float* out, size_t count) {
         engine_.generate(left, right);
         out[i] = float(left + right) / 65536.0f;
     }
+}
+
+void ym2151_source::timer_fired(int32_t timer) {
+    // In CSM mode an overflow of timer A keys every operator on: the samples up to the
+    // overflow must be generated before the engine changes.
+    update();
+    engine_.timer_expired(timer);
 }
 
 void ym2151_source::ym2151_timer_request(int timer, int32_t duration) {

@@ -36,6 +36,8 @@ protected:
     void generate(float* out, size_t count) override;
 
 private:
+    // One of the two emu_timers ran out: brings the stream up to now, then tells the engine.
+    void timer_fired(int32_t timer);
     void ym2151_timer_request(int timer, int32_t duration) override;
     void ym2151_interrupt_changed(bool asserted) override;
 

@@ -1,6 +1,8 @@
 // The YM2151 as a stream source: its rate and its two timers running in emulated time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "cores/ym2151/ym2151_source.h"
@@ -71,6 +73,39 @@ TEST(ym2151_source, timers_interrupt_at_their_emulated_times) {
         rig.machine.run_until(rig.after_clocks(10 * c.clocks));
         EXPECT_EQ(rig.irq.size(), 4u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Speech-style CSM: every timer A overflow keys all operators on. The key-on must reach the
+// output at the overflow's emulated time, not at the last time something updated the stream.
+TEST(ym2151_source, csm_key_on_sounds_from_the_overflow_time) {
+    ym_source_rig rig;
+    rig.reg(0x20, 0xC7);  // channel 0: algorithm 7, both outputs
+    rig.reg(0x28, 0x4A);
+    for (uint8_t op = 0; op < 4; ++op) {
+        const uint8_t slot = uint8_t(op * 8);
+        rig.reg(uint8_t(0x40 + slot), 0x01);
+        rig.reg(uint8_t(0x60 + slot), op == 3 ? 0 : 127);  // only C2 heard
+        rig.reg(uint8_t(0x80 + slot), 0x1F);              // instant attack
+        rig.reg(uint8_t(0xE0 + slot), 0x01);              // slow release after the pulse
+    }
+    rig.reg(0x10, 0x00);  // timer A: 1024 × 64 clocks, about 18.3 ms
+    rig.reg(0x11, 0x00);
+    rig.reg(0x14, 0x81);  // CSM, load A
+    const emu_time overflow = rig.after_clocks(64 * 1024);
+    const size_t before = size_t(overflow.as_double() * rig.ym.rate());
+
+    rig.machine.run_until(overflow + rig.after_clocks(64 * 200));
+    rig.ym.update();
+    const std::vector<float>& out = rig.ym.buffer();
+    ASSERT_GT(out.size(), before + 100);
+    for (size_t i = 0; i < before; ++i) ASSERT_EQ(out[i], 0.0f) << "sample " << i << " precedes the overflow";
+    float peak = 0.0f;
+    for (size_t i = before; i < out.size(); ++i) peak = std::max(peak, std::abs(out[i]));
+    EXPECT_GT(peak, 0.05f);
 }
 
 }  // namespace
