@@ -127,6 +127,18 @@ TEST(Screen, BitmapOnlyGrowsAndDrawingStaysInsideIt) {
     screen.render_to_line(1000);
     ASSERT_EQ(clips.size(), 310u);
     EXPECT_EQ(clips.back(), (rectangle{0, 699, 309, 309}));
+
+    // Sixteen-bit totals at their largest would need a 16 GiB bitmap: it stops at 4096 x 4096,
+    // the renderer gets only rows and columns that exist, and the beam keeps the full frame.
+    screen.set_frame(131072, 65536, rectangle{0, 131071, 0, 65535}, frame);
+    EXPECT_EQ(screen.bitmap().width, 4096);
+    EXPECT_EQ(screen.bitmap().height, 4096);
+    EXPECT_EQ(screen.height(), 65536);
+    clips.clear();
+    screen.render_to_line(65535);
+    ASSERT_EQ(clips.size(), size_t(4096 - 310));
+    EXPECT_EQ(clips.back(), (rectangle{0, 4095, 4095, 4095}));
+    EXPECT_EQ(screen.next_line(), 65536);
 }
 
 TEST(Screen, ReprogrammingTheTimingMovesTheVblank) {
