@@ -149,7 +149,7 @@ void tms34010_device::pixel_array(uint16_t op) {
 
     // Moves an address by a number of rows (or pixels) in its own kind of address.
     auto move_rows = [](uint32_t address, bool xy, int32_t rows, int32_t pitch) {
-        return xy ? make_xy(x_of(address), y_of(address) + rows) : address + uint32_t(rows * pitch);
+        return xy ? make_xy(x_of(address), y_of(address) + rows) : address + uint32_t(rows) * uint32_t(pitch);
     };
     auto move_pixels = [&](uint32_t address, bool xy, int32_t pixels) {
         return xy ? make_xy(x_of(address) + pixels, y_of(address)) : address + (uint32_t(pixels) << src_shift);
@@ -177,8 +177,10 @@ void tms34010_device::pixel_array(uint16_t op) {
             }
             set_v(regs_.st, !inside);
             if (px.window == window_miss) {
-                if (!inside) set_window_violation();
-                if (!inside) return;
+                if (!inside) {
+                    set_window_violation();
+                    return;
+                }
             } else {
                 if (!meets) return;
                 if (form.source != source_colour) {
@@ -204,8 +206,8 @@ void tms34010_device::pixel_array(uint16_t op) {
     uint32_t dst = (form.dst_xy ? xy_to_linear(daddr, regs_.io[CONVDP], px.shift) : daddr) & align;
     if (form.source == source_pixels) src &= align;
     const int32_t direction = bottom_up ? -1 : 1;
-    const uint32_t src_step = uint32_t(direction * src_pitch);
-    const uint32_t dst_step = uint32_t(direction * dst_pitch);
+    const uint32_t src_step = uint32_t(direction) * uint32_t(src_pitch);
+    const uint32_t dst_step = uint32_t(direction) * uint32_t(dst_pitch);
 
     uint32_t done = 0;
     while (done < rows) {
