@@ -125,6 +125,8 @@ void tms34010_ops::pixt_irsxy_irdxy(tms34010_device& d, uint16_t op) {
 }
 
 // --- DRAV: draw COLOR1 at the XY address in Rd, then add Rs to it -------------------------
+// The step is made whether or not the window let the pixel through, so a loop of DRAVs
+// keeps its place along the path.
 
 void tms34010_ops::drav_rs_rd(tms34010_device& d, uint16_t op) {
     pixel_setup px = d.pixel_state();
