@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "boards/arcade_machine.h"
 #include "net/net_session.h"
+#include "video/gl_presenter.h"
 
 class rom_store;
 
@@ -32,11 +33,6 @@ struct RendererPresenter {
     int32_t texture_width = 0;
     int32_t texture_height = 0;
     bool texture_linear = false;
-};
-
-// The OpenGL presenter; until it is built it never becomes active.
-struct GlPresenter {
-    bool active = false;
 };
 
 constexpr size_t text_entry_limit = 60;

@@ -7,17 +7,6 @@
 #include "roms/language.h"
 #include "video/video_modes.h"
 
-namespace {
-
-// The OpenGL presenter is not part of this build yet: every attempt falls back cleanly.
-bool init_gl_presenter(GlPresenter& gl, SDL_Window* window, std::string& error) {
-    error = "OpenGL presenter not available in this build";
-    gl.active = false;
-    return false;
-}
-
-}  // namespace
-
 void App::init_video() {
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -31,7 +20,7 @@ void App::init_video() {
         window = SDL_CreateWindow("Dunkora Recomp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   flags | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
         std::string error;
-        if (window && init_gl_presenter(gl, window, error)) return;
+        if (window && gl.init(window, error)) return;
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
         std::string shown = error.substr(0, 60);
@@ -56,7 +45,11 @@ void App::present_frame(const uint32_t* pixels, int32_t width, int32_t height, b
     float strength = settings.scanline_strength;
     if (!in_game && screenshot_requested) take_screenshot(pixels, width, height);
 
-    if (gl.active || !presenter.renderer || width <= 0 || height <= 0) return;
+    if (gl.active) {
+        gl.draw(pixels, width, height, mode, integer, strength, aspect);
+        return;
+    }
+    if (!presenter.renderer || width <= 0 || height <= 0) return;
     SDL_Renderer* renderer = presenter.renderer;
 
     bool linear = mode == 1;
@@ -97,7 +90,7 @@ void App::present_frame(const uint32_t* pixels, int32_t width, int32_t height, b
 void App::shutdown_video() {
     if (presenter.texture) SDL_DestroyTexture(presenter.texture);
     presenter.texture = nullptr;
-    gl.active = false;
+    gl.shutdown();
     if (presenter.renderer) SDL_DestroyRenderer(presenter.renderer);
     presenter.renderer = nullptr;
     if (window) SDL_DestroyWindow(window);
