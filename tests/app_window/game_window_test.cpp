@@ -58,7 +58,11 @@ wait $pid
 
 }  // namespace
 
-TEST(game_window, shows_the_running_game_scaled_with_the_expected_aspect) {
+// Both presenters: the SDL renderer, and OpenGL (Mesa's software driver) in its sharp mode.
+class game_window : public ::testing::TestWithParam<bool> {};
+
+TEST_P(game_window, shows_the_running_game_scaled_with_the_expected_aspect) {
+    const bool opengl = GetParam();
     if (!have("xvfb-run") || !have("xdotool") || !have("import"))
         GTEST_SKIP() << "needs xvfb-run, xdotool and ImageMagick's import";
 
@@ -74,13 +78,18 @@ TEST(game_window, shows_the_running_game_scaled_with_the_expected_aspect) {
     write_file(data / "sound" / "u12.bin", images.sound_u12);
     write_file(data / "sound" / "u13.bin", images.sound_u13);
     // Sharp picture at 4:3 with integer scaling, so every window pixel is one frame pixel.
-    write_text(base / "dunkora_recomp.ini", "shader=0\naspect=0\ninteger_scale=1\nopengl=0\nlanguage=en\n");
+    write_text(base / "dunkora_recomp.ini", std::string("shader=0\naspect=0\ninteger_scale=1\nopengl=") +
+                                                (opengl ? "1" : "0") + "\nlanguage=en\n");
     write_text(base / "session.sh", session_script);
 
     const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + (base / "session.sh").string() +
                                 "' '" + base.string() + "' > '" + (base / "session.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << std::string(read_bytes(base / "session.log").begin(),
                                                              read_bytes(base / "session.log").end());
+
+    // The only log line the program writes is the reason OpenGL could not be used.
+    const std::vector<uint8_t> log = read_bytes(base / "session.log");
+    EXPECT_EQ(std::string(log.begin(), log.end()).find("OpenGL:"), std::string::npos);
 
     std::vector<uint8_t> title = read_bytes(base / "title.txt");
     EXPECT_EQ(std::string(title.begin(), title.end()), "Dunkora Recomp - Dunkora   [Esc: menu  F1: help]\n");
@@ -112,6 +121,15 @@ TEST(game_window, shows_the_running_game_scaled_with_the_expected_aspect) {
     }
     EXPECT_GE(equal * 100, checked * 97) << equal << " of " << checked << " sample points match";
     // Outside the picture the window is black.
-    if (r.x > 0) EXPECT_EQ(window[size_t(wh / 2) * size_t(ww)], 0xFF000000u);
-    if (r.y > 0) EXPECT_EQ(window[size_t(ww / 2)], 0xFF000000u);
+    if (r.x > 0) {
+        EXPECT_EQ(window[size_t(wh / 2) * size_t(ww)], 0xFF000000u);
+    }
+    if (r.y > 0) {
+        EXPECT_EQ(window[size_t(ww / 2)], 0xFF000000u);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(presenters, game_window, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "opengl" : "renderer";
+                         });
