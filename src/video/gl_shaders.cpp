@@ -134,25 +134,25 @@ bool build_gl_programs(const gl_shader_backend& backend, uint32_t (&programs)[5]
     std::string log;
     for (size_t s = 0; s < 5; ++s) {
         const gl_shader_entry& entry = gl_shader_table[s];
-        uint32_t vertex = 0, fragment = 0;
-        while (version < 2) {
-            vertex = backend.compile(false, std::string(gl_version_lines[version]) + gl_vertex_text, log);
+        uint32_t program = 0;
+        while (program == 0 && version < 2) {
+            const std::string line = gl_version_lines[version];
+            const uint32_t vertex = backend.compile(false, line + gl_vertex_text, log);
             if (vertex == 0) {
                 ++version;
                 continue;
             }
-            fragment = backend.compile(
-                true, std::string(gl_version_lines[version]) + gl_fragment_header + entry.fragment_body, log);
-            if (fragment != 0) break;
-            backend.delete_shader(vertex);
-            vertex = 0;
-            ++version;
+            const uint32_t fragment = backend.compile(true, line + gl_fragment_header + entry.fragment_body, log);
+            if (fragment == 0) {
+                backend.delete_shader(vertex);
+                ++version;
+                continue;
+            }
+            // Mesa's OpenGL ES compiler reports a desktop version line as compiled and only
+            // the link fails, so a link failure also moves on to the ES line.
+            program = backend.link(vertex, fragment, log);
+            if (program == 0) ++version;
         }
-        if (fragment == 0) {
-            error = std::string("shader '") + entry.name + "': " + log;
-            return false;
-        }
-        const uint32_t program = backend.link(vertex, fragment, log);
         if (program == 0) {
             error = std::string("shader '") + entry.name + "': " + log;
             return false;

@@ -28,8 +28,9 @@ struct gl_shader_backend {
 };
 
 // Builds the five programs in table order into `programs`, counting them in `count`. The
-// version index starts at the desktop line and, once a compile fails, moves on to the ES line
-// for that shader and every later one. On failure returns false with
-// "shader '<name>': <log>"; programs built so far stay in `programs` for the caller to delete.
+// version index starts at the desktop line and, once a compile or a link fails, moves on to
+// the ES line for that program and every later one. On failure (the ES line failed too)
+// returns false with "shader '<name>': <last log>"; programs built so far stay in `programs`
+// for the caller to delete.
 bool build_gl_programs(const gl_shader_backend& backend, uint32_t (&programs)[5], int32_t& count,
                        std::string& error);

@@ -52,10 +52,12 @@ using read_buffer_fn = void(GLAPIENTRY*)(GLenum);
 // A window with an OpenGL 2.1 context and an initialised presenter.
 class gl_window : public ::testing::Test {
 protected:
-    void open(int w, int h) {
+    // With `es`, an OpenGL ES 2.0 context, whose compiler takes only the GLSL ES version line.
+    void open(int w, int h, bool es = false) {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        if (es) SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 1);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         window = SDL_CreateWindow("gl test", 0, 0, w, h, SDL_WINDOW_OPENGL);
         ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -116,7 +118,9 @@ std::vector<uint32_t> test_picture() {
 
 TEST_F(gl_window, sharp_mode_shows_every_picture_pixel_as_a_solid_block_between_black_bars) {
     if (ran_under_virtual_display()) return;
-    open(1000, 600);  // at 4:3 with integer scaling: (100, 0, 800, 600), 20 window pixels per picture pixel
+    open(1000, 600);
+    if (HasFatalFailure()) return;
+    // at 4:3 with integer scaling: (100, 0, 800, 600), 20 window pixels per picture pixel
     const std::vector<uint32_t> picture = test_picture();
     gl.draw(picture.data(), 40, 30, 0, true, 0.6f, aspect_ratio(0));
     const std::vector<uint32_t> shown = window_pixels();
@@ -132,9 +136,21 @@ TEST_F(gl_window, sharp_mode_shows_every_picture_pixel_as_a_solid_block_between_
     }
 }
 
+TEST_F(gl_window, an_opengl_es_2_driver_builds_every_program_with_the_es_version_line) {
+    if (ran_under_virtual_display()) return;
+    open(1000, 600, true);
+    if (HasFatalFailure()) return;
+    const std::vector<uint32_t> picture = test_picture();
+    gl.draw(picture.data(), 40, 30, 0, true, 0.6f, aspect_ratio(0));
+    const std::vector<uint32_t> shown = window_pixels();
+    EXPECT_LE(channel_distance(at(shown, 110, 10), picture[0]), 1);
+    EXPECT_LE(channel_distance(at(shown, 890, 590), picture[30 * 40 - 1]), 1);
+}
+
 TEST_F(gl_window, scanlines_at_a_whole_3x_scale_follow_the_beam_profile_and_strength) {
     if (ran_under_virtual_display()) return;
     open(120, 90);  // 3x in both directions
+    if (HasFatalFailure()) return;
     const std::vector<uint32_t> grey(40 * 30, 0xFF666666u);  // 0.4 in every channel
     const double c = 0x66 / 255.0;
 
@@ -157,6 +173,7 @@ TEST_F(gl_window, scanlines_at_a_whole_3x_scale_follow_the_beam_profile_and_stre
 TEST_F(gl_window, curved_crt_has_black_corners_flat_crt_fills_and_out_of_range_modes_clamp) {
     if (ran_under_virtual_display()) return;
     open(400, 300);
+    if (HasFatalFailure()) return;
     const std::vector<uint32_t> white(40 * 30, 0xFFFFFFFFu);
     struct mode_case {
         int32_t mode;

@@ -98,6 +98,30 @@ TEST(gl_programs, a_fragment_that_fails_deletes_its_vertex_shader_and_retries_wi
     EXPECT_EQ(driver.attempts.size(), 12u);
 }
 
+// Mesa's OpenGL ES driver takes a desktop version line at compile time and fails the link.
+TEST(gl_programs, a_program_that_links_only_with_the_es_line_is_rebuilt_with_it) {
+    fake_driver driver({"#version 110\n", "#version 100\n"});
+    gl_shader_backend backend = driver.backend();
+    int links = 0;
+    backend.link = [&](uint32_t, uint32_t, std::string& log) -> uint32_t {
+        if (++links == 1) {
+            log = "vertex shader lacks `main'";
+            return 0;
+        }
+        return 100u + uint32_t(links);
+    };
+    uint32_t programs[5] = {};
+    int32_t count = 0;
+    std::string error;
+    ASSERT_TRUE(build_gl_programs(backend, programs, count, error)) << error;
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(links, 6);
+    ASSERT_EQ(driver.attempts.size(), 12u);
+    EXPECT_EQ(driver.attempts[0], "v:#version 110\n");
+    EXPECT_EQ(driver.attempts[1], "f:#version 110\n");
+    for (size_t i = 2; i < driver.attempts.size(); ++i) EXPECT_EQ(driver.attempts[i].substr(2), "#version 100\n");
+}
+
 TEST(gl_programs, failures_name_the_shader_and_carry_the_driver_log) {
     struct failure_case {
         std::vector<std::string> versions;
@@ -106,7 +130,7 @@ TEST(gl_programs, failures_name_the_shader_and_carry_the_driver_log) {
     };
     const failure_case cases[] = {
         {{}, false, "shader 'Nitido (pixel perfect)': version not supported"},
-        {{"#version 110\n"}, true, "shader 'Nitido (pixel perfect)': link error"},
+        {{"#version 110\n", "#version 100\n"}, true, "shader 'Nitido (pixel perfect)': link error"},
     };
     for (const failure_case& c : cases) {
         fake_driver driver(c.versions, c.link_fails);
