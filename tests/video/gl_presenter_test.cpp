@@ -121,8 +121,13 @@ TEST_F(gl_window, sharp_mode_shows_every_picture_pixel_as_a_solid_block_between_
     open(1000, 600);
     if (HasFatalFailure()) return;
     // at 4:3 with integer scaling: (100, 0, 800, 600), 20 window pixels per picture pixel
+    // A menu-sized picture first: the texture must be re-specified for the smaller one.
+    const std::vector<uint32_t> menu(400 * 300, 0xFF204080u);
+    gl.draw(menu.data(), 400, 300, 0, false, 0.6f, aspect_ratio(0));
     const std::vector<uint32_t> picture = test_picture();
     gl.draw(picture.data(), 40, 30, 0, true, 0.6f, aspect_ratio(0));
+    EXPECT_EQ(gl.texture_width, 40);
+    EXPECT_EQ(gl.texture_height, 30);
     const std::vector<uint32_t> shown = window_pixels();
 
     int worst = 0;
