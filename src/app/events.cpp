@@ -59,8 +59,15 @@ void App::poll_events() {
             }
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))
-                controllers.push_back(controller);
+            if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+                // Opening a device that is already open gives the same handle with one more
+                // reference; listing it twice would make one pad play for two players and
+                // leave a stale entry behind after it is unplugged.
+                if (std::find(controllers.begin(), controllers.end(), controller) == controllers.end())
+                    controllers.push_back(controller);
+                else
+                    SDL_GameControllerClose(controller);
+            }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             for (auto it = controllers.begin(); it != controllers.end(); ++it) {

@@ -196,6 +196,22 @@ TEST_F(running_app, unplugging_one_of_two_controllers_keeps_the_other_first) {
     SDL_JoystickDetachVirtual(0);
 }
 
+TEST_F(running_app, a_repeated_added_event_does_not_list_a_controller_twice) {
+    ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 1), 0);
+    app->poll_events();
+    ASSERT_EQ(app->controllers.size(), 1u);
+    SDL_Event again{};
+    again.type = SDL_CONTROLLERDEVICEADDED;
+    again.cdevice.which = 0;  // device index of the same pad
+    SDL_PushEvent(&again);
+    app->poll_events();
+    EXPECT_EQ(app->controllers.size(), 1u);
+
+    SDL_JoystickDetachVirtual(0);
+    app->poll_events();
+    EXPECT_TRUE(app->controllers.empty()) << "the unplugged pad was closed and dropped";
+}
+
 TEST_F(running_app, controller_b_leaves_menus_but_not_a_running_game) {
     SDL_Event event{};
     event.type = SDL_CONTROLLERBUTTONDOWN;
