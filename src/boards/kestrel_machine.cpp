@@ -31,6 +31,7 @@ constexpr emu_time frame_give_up{0, 100'000'000'000'000'000};
 kestrel_machine::kestrel_machine(board_a_images&& images)
     : cpu_("maincpu", main_clock), sound_(machine_), mixer_(machine_),
       program_rom_(cut_or_pad(std::move(images.program), program_rom_size, 0xFF)),
+      program_words_(program_rom_size / 2),
       sound_program_(std::move(images.sound_program)), sound_u12_(std::move(images.sound_u12)),
       sound_u13_(std::move(images.sound_u13)), main_ram_(main_ram_words, 0), cmos_(cmos_words, 0),
       palette_(palette_words, 0), colour_table_(palette_words, 0), frame_(size_t(400) * 254, 0) {
@@ -43,6 +44,7 @@ kestrel_machine::kestrel_machine(board_a_images&& images)
 
     cpu_.set_machine(machine_);
     cpu_.set_bus(*this);
+    map_direct_windows();
     cpu_.set_screen(screen);
     cpu_.set_halt_on_reset(false);
     cpu_.set_pixel_clock(video_clock);

@@ -77,6 +77,7 @@ public:
 
 private:
     void convert_frame();
+    void map_direct_windows();
     void write_palette(uint32_t index, uint16_t data, uint16_t mask);
     void write_sound_control(uint16_t data, uint16_t mask);
 
@@ -88,6 +89,7 @@ private:
     sound_mixer mixer_;
 
     std::vector<uint8_t> program_rom_;
+    std::vector<uint16_t> program_words_;  // the same ROM as 16-bit words, for the bus
     std::vector<uint8_t> sound_program_;
     std::vector<uint8_t> sound_u12_;
     std::vector<uint8_t> sound_u13_;

@@ -29,19 +29,27 @@ inline uint16_t merge(uint16_t old, uint32_t data, uint32_t mask) {
     return uint16_t((old & ~mask) | (data & mask));
 }
 
-inline uint16_t program_word(const std::vector<uint8_t>& rom, uint32_t word) {
-    const size_t offset = size_t(word) * 2;
-    return uint16_t(rom[offset] | (rom[offset + 1] << 8));
-}
-
 // 5-bit colour channel to 8 bits: the top bits repeat into the low ones so 31 becomes 255.
 inline uint32_t expand5(uint32_t c) { return (c << 3) | (c >> 2); }
 }  // namespace
 
+// The processor reads main RAM and both program-ROM appearances, and writes main RAM, straight
+// from these arrays: plain memory with no side effects, where a call through read() and
+// write() for every instruction word would cost more than the instruction. The program ROM
+// is little-endian byte pairs, held once more as words for this.
+void kestrel_machine::map_direct_windows() {
+    for (size_t word = 0; word < program_words_.size(); ++word)
+        program_words_[word] = uint16_t(program_rom_[2 * word] | (program_rom_[2 * word + 1] << 8));
+    const uint32_t rom_words = uint32_t(program_words_.size());
+    cpu_.set_direct_window(0, main_ram_start, uint32_t(main_ram_.size()), main_ram_.data(), main_ram_.data());
+    cpu_.set_direct_window(1, program_high_start, rom_words, program_words_.data());
+    cpu_.set_direct_window(2, program_low_start, rom_words, program_words_.data());
+}
+
 uint32_t kestrel_machine::read(uint32_t address) {
     if (within(address, main_ram_start, main_ram_end)) [[likely]]
         return main_ram_[word_of(address, main_ram_start)];
-    if (address >= program_high_start) return program_word(program_rom_, word_of(address, program_high_start));
+    if (address >= program_high_start) return program_words_[word_of(address, program_high_start)];
     if (address < vram_end) return blitter_.vram_read(address >> 4);
     if (within(address, cmos_start, cmos_end)) return cmos_[word_of(address, cmos_start)];
     if (within(address, inputs_start, inputs_end)) return inputs_[word_of(address, inputs_start)];
@@ -59,7 +67,7 @@ uint32_t kestrel_machine::read(uint32_t address) {
     if (within(address, graphics_start, graphics_end)) return blitter_.rom_read(word_of(address, graphics_start));
     if (within(address, io_start, io_end)) return cpu_.io_read(int(word_of(address, io_start)));
     if (within(address, program_low_start, program_low_end))
-        return program_word(program_rom_, word_of(address, program_low_start));
+        return program_words_[word_of(address, program_low_start)];
     return 0xFFFF;
 }
 

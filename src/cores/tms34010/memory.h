@@ -7,11 +7,26 @@
 
 #include "cores/tms34010/tms34010.h"
 
+// The board's direct windows (program ROM, work RAM) answer first, without a call through the
+// bus; everything else, and everything with side effects, is the board's to decode.
 inline uint16_t tms34010_device::read_word(uint32_t bit_address) {
+    for (const direct_window& window : windows_) {
+        uint32_t offset = bit_address - window.start;
+        if (offset < window.span) return window.words[offset >> 4];
+    }
     return uint16_t(bus_->read(bit_address & ~15u));
 }
 
 inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uint16_t mask) {
+    for (const direct_window& window : windows_) {
+        uint32_t offset = bit_address - window.start;
+        if (offset < window.span) {
+            if (!window.writable) break;  // read-only: the board sees the write
+            uint16_t& word = window.writable[offset >> 4];
+            word = uint16_t((word & ~mask) | (data & mask));
+            return;
+        }
+    }
     bus_->write(bit_address & ~15u, data, mask);
 }
 

@@ -11,6 +11,15 @@ tms34010_device::tms34010_device(std::string name, uint32_t clock) : cpu_device(
     set_icount(&icount_);
 }
 
+void tms34010_device::set_direct_window(int slot, uint32_t start, uint32_t word_count, const uint16_t* words,
+                                        uint16_t* writable) {
+    if (slot < 0 || slot >= direct_window_slots) return;
+    direct_window& window = windows_[slot];
+    // From 2^28 words on the span would not fit 32 bits; no board maps that much plain memory.
+    bool usable = words && (start & 15) == 0 && word_count > 0 && word_count < (1u << 28);
+    window = usable ? direct_window{start, word_count << 4, words, writable} : direct_window{};
+}
+
 void tms34010_device::device_start() {
     tms34010_decoder();  // build the table now rather than in the first slice
     if (machine_) scanline_timer_ = timer_alloc(&tms34010_device::scanline_timer, this);

@@ -23,6 +23,14 @@ public:
 
     // --- Configuration by the board, before start (tms34010.cpp) ---
     void set_bus(mem_bus& bus) { bus_ = &bus; }
+    // Plain memory the core may reach without the bus: `word_count` 16-bit words in host
+    // order at bit addresses [start, start + 16 * word_count), start a multiple of 16.
+    // Instruction fetches and reads use `words`; writes use `writable` when it is given and
+    // go through the bus otherwise. Only for memory without side effects (program ROM, work
+    // RAM): video RAM and registers must stay on the bus. The memory must outlive the core.
+    static constexpr int direct_window_slots = 3;
+    void set_direct_window(int slot, uint32_t start, uint32_t word_count, const uint16_t* words,
+                           uint16_t* writable = nullptr);
     void set_halt_on_reset(bool halt) { halt_on_reset_ = halt; }
     void set_pixel_clock(uint32_t hz) { pixel_clock_ = hz; }
     void set_pixels_per_clock(int pixels) { pixels_per_clock_ = pixels > 0 ? pixels : 1; }
@@ -120,6 +128,14 @@ private:
     bool interlace_reported_ = false;
 
     mem_bus* bus_ = nullptr;
+    // Empty slots have span 0 and never match.
+    struct direct_window {
+        uint32_t start = 0;
+        uint32_t span = 0;  // in bits
+        const uint16_t* words = nullptr;
+        uint16_t* writable = nullptr;
+    };
+    direct_window windows_[direct_window_slots]{};
     bool halt_on_reset_ = false;
     uint32_t pixel_clock_ = 0;
     int pixels_per_clock_ = 1;

@@ -157,4 +157,50 @@ TEST(Tms34010Memory, BytesAtAnyBitAddress) {
     EXPECT_EQ(rig.peek(bytes + 80), 0x00F8);
 }
 
+
+// Direct windows: the program runs from a read-only window the bus does not have, its field
+// reads and writes land in a read-write window without bus cycles, and accesses just past a
+// window or into the read-only one go to the bus.
+TEST(Tms34010Memory, DirectWindowsServeFetchesReadsAndWrites) {
+    tms34010_rig rig;
+    constexpr uint32_t ram_words = 8;
+    const uint32_t ram_end = area + 16 * ram_words;
+    std::vector<uint16_t> ram = {0x1234, 0x5678, 0x9ABC, 0xDEF0, 0, 0, 0, 0};
+    char source[600];
+    snprintf(source, sizeof source,
+             "  setf 12, 0, 0\n"
+             "  movi %u, a1\n"
+             "  move *a1, a2, 1\n"        // 32 bits at bit 8: straddles three words
+             "  movi 0xABC, a3\n"
+             "  move a3, *a1(62), 0\n"    // 12 bits at bit 70 (words 4 and 5): read-modify-write
+             "  movi 0x4321, a4\n"
+             "  move a4, @%u, 1\n"        // 16 bits of it in the window's last word, 16 past it
+             "  move a4, @%u, 1\n"        // into the program's own read-only window
+             "done: jruc done\n",
+             area + 8, ram_end - 16, tms34010_rig::origin + 0x400);
+    rig.program = asm34010::assemble(source, tms34010_rig::origin);
+    std::vector<uint16_t> rom(256, 0);
+    for (const auto& segment : rig.program.segments)
+        for (size_t i = 0; i < segment.words.size(); ++i)
+            rom[(segment.address - tms34010_rig::origin) / 16 + i] = segment.words[i];
+    rig.cpu.set_direct_window(0, area, ram_words, ram.data(), ram.data());
+    rig.cpu.set_direct_window(2, tms34010_rig::origin, uint32_t(rom.size()), rom.data());
+    rig.set_vector(0, tms34010_rig::origin);
+    rig.cpu.reset();
+    rig.bus.log_writes = true;
+    rig.run_to("done");
+
+    EXPECT_EQ(rig.a(2), 0xBC567812u);
+    EXPECT_EQ(ram[4], 0xAF00);
+    EXPECT_EQ(ram[5], 0x0002);
+    EXPECT_EQ(ram[7], 0x4321);
+    EXPECT_EQ(rom[0x40], 0) << "a read-only window is never written";
+    ASSERT_EQ(rig.bus.writes.size(), 3u) << "only the accesses outside the read-write window reach the bus";
+    EXPECT_EQ(rig.bus.writes[0].address, ram_end);
+    EXPECT_EQ(rig.bus.writes[0].data, 0x0000);
+    EXPECT_EQ(rig.bus.writes[1].address, tms34010_rig::origin + 0x400);
+    EXPECT_EQ(rig.bus.writes[1].data, 0x4321);
+    EXPECT_EQ(rig.bus.writes[2].address, tms34010_rig::origin + 0x410);
+}
+
 }  // namespace
