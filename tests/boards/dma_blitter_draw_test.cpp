@@ -248,6 +248,9 @@ TEST(dma_blitter_draw, clipping_and_wrap_combine_in_every_direction) {
             for (const auto& scale : scales)
                 for (const auto& place : places)
                     for (const window& w : windows) {
+                        // A clean slate each time: a wider window drawn before must not hide
+                        // a pixel this one wrongly draws.
+                        std::fill_n(rig.blitter.vram(), dma_blitter::vram_cells, pattern);
                         const blit b{.source = coded ? coded_source : 6, .x = place[0], .y = place[1],
                                      .width = width, .height = height,
                                      .control = uint16_t(3 | flips << 4 | (coded ? 0x80 : 0) | bpp_field(bpp)),
@@ -299,6 +302,11 @@ TEST(dma_blitter_draw, start_and_end_skips_drop_source_pixels) {
         {"start skip inside the pre-skip", 0x40, 0x0001, 0, true, {P, 2, 3, 4, 5, 6, 7, 8, P, P}},
         // Step 1.5 pixels: only whole steps are skipped (one here), then columns 3, 4, 6, 7.
         {"scaled start skip", 0x40, 0x0002, 0x180, false, {2, 4, 5, 7, 8, P, P, P, P, P}},
+        // Pre-skip 2 (1 << pre-shift 1) at step 1.5: the first pixel is one step in, at ix 1.5
+        // (x + 1). Start skip 3 moves ix on by one whole step to 3; the source moves by the
+        // whole pixels of that step (1.5 -> 1), not by the two columns ix crossed (1.5 -> 3),
+        // so stored pixels 1, 2, 4 and 5 (from 0) are drawn.
+        {"scaled start skip from inside the pre-skip", 0x0140, 0x0003, 0x180, true, {P, 3, 4, 6, 7, P, P, P, P, P}},
     };
     for (const skip_case& c : cases) {
         bit_image image;

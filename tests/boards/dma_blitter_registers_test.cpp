@@ -145,6 +145,7 @@ TEST(dma_blitter_start, source_address_rules_of_both_boards) {
         {"B: highest", true, 0x0FFFFFF8, 3, true, 0x0FFFFFF8},
         {"B: one past", true, 0x10000000, 3, false, 0},
         {"B: just below the wrap", true, 0xF7FFFFFF, 3, false, 0},
+        {"B: lowest that wraps", true, 0xF8000000, 3, true, 0x00000000},
         {"B: wraps", true, 0xF8000020, 3, true, 0x00000020},
         {"B: wraps high", true, 0xFFFFFFF0, 3, true, 0x07FFFFF0},
         {"B: 0x02000000 is not offset", true, 0x02000000, 3, true, 0x02000000},
@@ -169,6 +170,35 @@ TEST(dma_blitter_start, source_address_rules_of_both_boards) {
         ASSERT_EQ(rig.interrupts.size(), 2u) << c.what;
         EXPECT_EQ(rig.interrupts[1], std::make_pair(1, ns(c.draws ? 41 : 0))) << c.what;
     }
+}
+
+// The registers are 16 bits wide but the start uses only their low bits: junk above them must
+// change nothing. A 10-bit destination y would write past the end of video RAM.
+TEST(dma_blitter_start, registers_count_only_their_used_bits) {
+    bit_image image;
+    image.put_pixels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 8);  // 4 x 3
+    const blit clean{.source = 0, .x = 5, .y = 7, .width = 4, .height = 3, .control = uint16_t(3 | bpp_field(8)),
+                     .palette = 0x0300, .clip_left = 6, .clip_right = 1023, .clip_top = 7,
+                     .clip_bottom = 511};
+    blit junk = clean;
+    junk.x |= 0xFC00;
+    junk.y |= 0xFE00;
+    junk.width |= 0xFC00;
+    junk.height |= 0xFC00;
+    junk.palette |= 0x80FF;
+    junk.clip_left |= 0xFC00;
+    junk.clip_right |= 0xFC00;
+    junk.clip_top |= 0xFE00;
+    junk.clip_bottom |= 0xFE00;
+
+    blitter_rig want(image.bytes), got(image.bytes);
+    want.run(clean);
+    got.run(junk);
+    const uint16_t* a = want.blitter.vram();
+    const uint16_t* b = got.blitter.vram();
+    EXPECT_TRUE(std::equal(a, a + dma_blitter::vram_cells, b));
+    EXPECT_EQ(got.region(5, 7, 4, 3),
+              (std::vector<uint16_t>{0, 0x0302, 0x0303, 0x0304, 0, 0x0306, 0x0307, 0x0308, 0, 0x030A, 0x030B, 0x030C}));
 }
 
 TEST(dma_blitter_windows, video_ram_access_in_both_bank_modes) {

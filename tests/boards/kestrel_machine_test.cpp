@@ -125,6 +125,16 @@ TEST(KestrelMachine, SoundCommandNeedsBothLanesAndHandsShakesFor128Reads) {
     EXPECT_EQ(board->peek(sound_status), 0xFFFF);
 }
 
+// The board's reset pulses the sound board's reset line: a sound processor the program left
+// held in reset (bit 8 of the sound control word clear) runs again after F3.
+TEST(KestrelMachine, ResetRestartsASoundBoardTheProgramHeld) {
+    auto board = make_kestrel();
+    board->poke(sound_control, 0x0000, 0xFFFF);
+    ASSERT_TRUE(board->sound().cpu().held_in_reset());
+    board->reset();
+    EXPECT_FALSE(board->sound().cpu().held_in_reset());
+}
+
 TEST(KestrelMachine, DipWords) {
     auto board = make_kestrel();
     struct case_t {
