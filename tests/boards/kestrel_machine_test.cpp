@@ -67,6 +67,11 @@ TEST(KestrelMachine, MemoryMapReadsWhatWasWritten) {
     EXPECT_EQ(board->peek(0x100), 0x4321);
     EXPECT_EQ(board->blitter().vram()[0x20], 0x2100);
     EXPECT_EQ(board->peek(0x02000000 + 0x20), 0x1234);
+    // The video control register answers at both of its addresses.
+    board->poke(0x01F00010, 0x0020, 0xFFFF);
+    EXPECT_TRUE(board->blitter().video_bank_select());
+    board->poke(0x01B00000, 0x0000, 0xFFFF);
+    EXPECT_FALSE(board->blitter().video_bank_select());
 
     // The program ROM at both of its windows, little-endian words.
     const uint16_t first = board->peek(kestrel_rom_base);
