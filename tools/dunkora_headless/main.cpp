@@ -1,6 +1,7 @@
 // The headless runner: loads a game through the same ROM store as the program, runs it for a
 // number of frames with no control pressed and writes what it produced (picture, sound, RAM,
 // NVRAM) to files, for tests, debugging and benchmarks without a window.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -76,7 +77,9 @@ int main(int argc, char** argv) {
     board->reset();
     const player_inputs no_controls{};
     std::vector<float> audio;
-    if (options.bench) audio.reserve(size_t(options.frames) * 1000);
+    // About 880 samples a frame at 54.7 Hz; reserve up front for a WAV of a few minutes at
+    // most, so a huge frame count cannot ask for terabytes before the first frame.
+    if (!options.wav.empty()) audio.reserve(size_t(std::min<int64_t>(options.frames, 10'000)) * 1000);
 
     const auto start = std::chrono::steady_clock::now();
     for (int64_t frame = 0; frame < options.frames; ++frame) {
