@@ -123,7 +123,6 @@ private:
     emu_timer* completion_timer_ = nullptr;
     uint64_t start_count_ = 0;
     std::vector<uint8_t> rom_;
-    size_t rom_readable_ = 0;  // bytes rom_read may touch (the padded image without the guard)
     std::vector<uint16_t> vram_;
     uint16_t video_control_ = 0;
     std::array<uint32_t, 2> rom_bank_base_{0, 0x400000};
