@@ -215,6 +215,22 @@ void dma_blitter::scanline_update(screen_device&, bitmap_t<uint16_t>& bitmap, in
     const int32_t first = params.heblnk;
     // The blanking registers are the game's to program; never draw past the bitmap.
     const int32_t last = std::min<int32_t>(params.hsblnk, bitmap.width);
-    const uint32_t column = uint32_t(params.coladdr) * 2;
-    for (int32_t x = first; x < last; ++x) out[x] = row[(column + uint32_t(x - first)) & 0x1FF] & 0x7FFF;
+    uint32_t column = uint32_t(params.coladdr) * 2;
+    // The row wraps at 512 pixels: copied in runs up to the wrap, each a straight masked copy.
+    for (int32_t x = first; x < last;) {
+        column &= 0x1FF;
+        const int32_t run = std::min<int32_t>(last - x, int32_t(0x200 - column));
+        const uint16_t* source = row + column;
+        uint16_t* dest = out + x;
+        int32_t i = 0;
+        for (; i + 4 <= run; i += 4) {  // four pixels at a time in a 64-bit word
+            uint64_t pixels;
+            std::memcpy(&pixels, source + i, sizeof pixels);
+            pixels &= 0x7FFF7FFF7FFF7FFFull;
+            std::memcpy(dest + i, &pixels, sizeof pixels);
+        }
+        for (; i < run; ++i) dest[i] = source[i] & 0x7FFF;
+        x += run;
+        column += uint32_t(run);
+    }
 }

@@ -124,6 +124,7 @@ void kestrel_machine::convert_frame() {
     for (int32_t y = 0; y < height; ++y) {
         const uint16_t* source = bitmap.row(visible.min_y + y) + visible.min_x;
         uint32_t* dest = frame_.data() + size_t(y) * size_t(width);
+#pragma GCC unroll 4
         for (int32_t x = 0; x < width; ++x) dest[x] = colours[source[x] & 0x7FFF];
     }
     ++frame_count_;

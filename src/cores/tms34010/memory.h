@@ -7,17 +7,37 @@
 
 #include "cores/tms34010/tms34010.h"
 
+// The read path is a handful of instructions per access once inlined into the handler; left
+// to itself the compiler outlines parts of it in the larger handlers.
+#define TMS34010_ALWAYS_INLINE inline __attribute__((always_inline))
+
 // The board's direct windows (program ROM, work RAM) answer first, without a call through the
 // bus; everything else, and everything with side effects, is the board's to decode.
-inline uint16_t tms34010_device::read_word(uint32_t bit_address) {
+// The word at `bit_address` and the `extra_bits` / 16 words after it, when one window holds
+// them all; null otherwise.
+TMS34010_ALWAYS_INLINE const uint16_t* tms34010_device::direct_words(uint32_t bit_address, uint32_t extra_bits) const {
+#pragma GCC unroll 4
     for (const direct_window& window : windows_) {
         uint32_t offset = bit_address - window.start;
-        if (offset < window.span) return window.words[offset >> 4];
+        if (offset < window.span) return offset + extra_bits < window.span ? window.words + (offset >> 4) : nullptr;
     }
+    return nullptr;
+}
+
+TMS34010_ALWAYS_INLINE uint16_t tms34010_device::read_word(uint32_t bit_address) {
+    if (const uint16_t* word = direct_words(bit_address, 0)) [[likely]] return *word;
     return uint16_t(bus_->read(bit_address & ~15u));
 }
 
+// Two consecutive words, low word first, from a word-aligned address.
+TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_word_pair(uint32_t bit_address) {
+    if (const uint16_t* words = direct_words(bit_address, 16)) [[likely]]
+        return words[0] | (uint32_t(words[1]) << 16);
+    return read_word(bit_address) | (uint32_t(read_word(bit_address + 16)) << 16);
+}
+
 inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uint16_t mask) {
+#pragma GCC unroll 4
     for (const direct_window& window : windows_) {
         uint32_t offset = bit_address - window.start;
         if (offset < window.span) {
@@ -30,16 +50,17 @@ inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uin
     bus_->write(bit_address & ~15u, data, mask);
 }
 
-inline uint16_t tms34010_device::fetch() {
+TMS34010_ALWAYS_INLINE uint16_t tms34010_device::fetch() {
     uint16_t word = read_word(regs_.pc);
     regs_.pc += 16;
     return word;
 }
 
 // Immediate longs and absolute addresses are stored low word first.
-inline uint32_t tms34010_device::fetch_long() {
-    uint32_t low = fetch();
-    return low | (uint32_t(fetch()) << 16);
+TMS34010_ALWAYS_INLINE uint32_t tms34010_device::fetch_long() {
+    uint32_t value = read_word_pair(regs_.pc & ~15u);
+    regs_.pc += 32;
+    return value;
 }
 
 namespace tms34010_detail {
@@ -52,7 +73,7 @@ inline bool is_io_register(uint32_t bit_address) { return (bit_address - 0xC0000
 inline uint32_t tms34010_device::read_long(uint32_t bit_address) {
     uint32_t shift = bit_address & 15;
     uint32_t base = bit_address & ~15u;
-    uint32_t low = read_word(base) | (uint32_t(read_word(base + 16)) << 16);
+    uint32_t low = read_word_pair(base);
     if (shift == 0) return low;
     uint64_t all = low | (uint64_t(read_word(base + 32)) << 32);
     return uint32_t(all >> shift);
@@ -70,12 +91,12 @@ inline void tms34010_device::write_long(uint32_t bit_address, uint32_t value) {
 }
 
 // Aligned 16- and 32-bit fields, the common case, stay inline; the rest is in memory.cpp.
-inline uint32_t tms34010_device::read_field(uint32_t bit_address, int size) {
+TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_field(uint32_t bit_address, int size) {
     if ((bit_address & 15) == 0 && !shiftreg_mode_) [[likely]] {
         if (size == 16) return read_word(bit_address);
         if (size == 32) {
             icount_ -= 2;
-            return read_word(bit_address) | (uint32_t(read_word(bit_address + 16)) << 16);
+            return read_word_pair(bit_address);
         }
     }
     return read_field_any(bit_address, size);
@@ -111,7 +132,7 @@ inline int tms34010_device::field_size(int f) const {
 
 inline bool tms34010_device::field_extend(int f) const { return (regs_.st >> (f ? 11 : 5)) & 1; }
 
-inline uint32_t tms34010_device::read_field_f(uint32_t bit_address, int f) {
+TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_field_f(uint32_t bit_address, int f) {
     int size = field_size(f);
     uint32_t value = read_field(bit_address, size);
     if (size < 32 && field_extend(f)) {

@@ -68,7 +68,9 @@ private:
     friend struct tms34010_ops;
 
     // --- Memory (memory.h, inline: the handlers' hot path; other field shapes in memory.cpp) ---
+    const uint16_t* direct_words(uint32_t bit_address, uint32_t extra_bits) const;
     uint16_t read_word(uint32_t bit_address);
+    uint32_t read_word_pair(uint32_t bit_address);
     void write_word(uint32_t bit_address, uint16_t data, uint16_t mask);
     uint16_t fetch();
     uint32_t fetch_long();
