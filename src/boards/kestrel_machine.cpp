@@ -2,6 +2,7 @@
 #include "boards/kestrel_machine.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "emu/diagnostics.h"
 #include "emu/screen.h"
@@ -34,7 +35,8 @@ kestrel_machine::kestrel_machine(board_a_images&& images)
       program_words_(program_rom_size / 2),
       sound_program_(std::move(images.sound_program)), sound_u12_(std::move(images.sound_u12)),
       sound_u13_(std::move(images.sound_u13)), main_ram_(main_ram_words, 0), cmos_(cmos_words, 0),
-      palette_(palette_words, 0), colour_table_(palette_words, 0), frame_(size_t(400) * 254, 0) {
+      palette_(palette_words, 0), colour_table_(palette_words, 0), frame_(size_t(400) * 254, 0),
+      converted_(frame_.size(), 0) {
     screen_device& screen = machine_.screen();
     screen.set_video_timing(initial_dot_clock, 506, 100, 500, 289, 20, 274);
     screen.set_update_callback([this](screen_device& s, bitmap_t<uint16_t>& bitmap, const rectangle& clip) {
@@ -106,6 +108,8 @@ void kestrel_machine::convert_frame() {
         frame_width_ = width;
         frame_height_ = height;
         frame_.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0);
+        converted_.assign(frame_.size(), 0);
+        convert_all_ = true;
     }
     const bitmap_t<uint16_t>& bitmap = screen.bitmap();
     const uint32_t* colours = colour_table_.data();
@@ -118,15 +122,23 @@ void kestrel_machine::convert_frame() {
                 const bool inside = bx >= 0 && by >= 0 && bx < bitmap.width && by < bitmap.height;
                 frame_[size_t(y) * size_t(width) + size_t(x)] = colours[inside ? bitmap.row(by)[bx] & 0x7FFF : 0];
             }
+        convert_all_ = true;
         ++frame_count_;
         return;
     }
+    // A row whose pixels are those it was last converted from, under the same palette, still
+    // shows the right colours: most of a picture stays the same from one frame to the next.
+    const size_t row_bytes = size_t(width) * sizeof(uint16_t);
     for (int32_t y = 0; y < height; ++y) {
         const uint16_t* source = bitmap.row(visible.min_y + y) + visible.min_x;
+        uint16_t* converted = converted_.data() + size_t(y) * size_t(width);
+        if (!convert_all_ && std::memcmp(source, converted, row_bytes) == 0) continue;
+        std::memcpy(converted, source, row_bytes);
         uint32_t* dest = frame_.data() + size_t(y) * size_t(width);
 #pragma GCC unroll 4
         for (int32_t x = 0; x < width; ++x) dest[x] = colours[source[x] & 0x7FFF];
     }
+    convert_all_ = false;
     ++frame_count_;
 }
 

@@ -103,6 +103,8 @@ private:
     int32_t sound_wait_ = 0;
 
     std::vector<uint32_t> frame_;
+    std::vector<uint16_t> converted_;  // the bitmap pixels frame_ was last converted from
+    bool convert_all_ = true;          // palette or frame size changed since
     int32_t frame_width_ = 400;
     int32_t frame_height_ = 254;
     uint64_t frame_count_ = 0;

@@ -104,7 +104,10 @@ void kestrel_machine::write_palette(uint32_t index, uint16_t data, uint16_t mask
     uint16_t& word = palette_[index];
     word = merge(word, data, mask);
     const uint32_t red = expand5((word >> 10) & 31), green = expand5((word >> 5) & 31), blue = expand5(word & 31);
-    colour_table_[index] = 0xFF000000u | (red << 16) | (green << 8) | blue;
+    const uint32_t colour = 0xFF000000u | (red << 16) | (green << 8) | blue;
+    // Games rewrite whole palettes every frame; only a different colour needs new pixels.
+    if (colour != colour_table_[index]) convert_all_ = true;
+    colour_table_[index] = colour;
 }
 
 // Bit 8 is the sound board's reset line (0 holds it in reset), bits 0-7 the command byte.
