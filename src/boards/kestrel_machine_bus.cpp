@@ -41,10 +41,9 @@ void kestrel_machine::map_direct_windows() {
     for (size_t word = 0; word < program_words_.size(); ++word)
         program_words_[word] = uint16_t(program_rom_[2 * word] | (program_rom_[2 * word + 1] << 8));
     const uint32_t rom_words = uint32_t(program_words_.size());
-    // Slots are tried in order: the code runs from the high ROM, its data lives in main RAM.
-    cpu_.set_direct_window(0, program_high_start, rom_words, program_words_.data());
-    cpu_.set_direct_window(1, main_ram_start, uint32_t(main_ram_.size()), main_ram_.data(), main_ram_.data());
-    cpu_.set_direct_window(2, program_low_start, rom_words, program_words_.data());
+    cpu_.set_direct_window(program_high_start, rom_words, program_words_.data());
+    cpu_.set_direct_window(program_low_start, rom_words, program_words_.data());
+    cpu_.set_direct_window(main_ram_start, uint32_t(main_ram_.size()), main_ram_.data(), main_ram_.data());
 }
 
 uint32_t kestrel_machine::read(uint32_t address) {

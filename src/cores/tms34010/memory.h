@@ -11,41 +11,28 @@
 // to itself the compiler outlines parts of it in the larger handlers.
 #define TMS34010_ALWAYS_INLINE inline __attribute__((always_inline))
 
-// The board's direct windows (program ROM, work RAM) answer first, without a call through the
-// bus; everything else, and everything with side effects, is the board's to decode.
-// The word at `bit_address` and the `extra_bits` / 16 words after it, when one window holds
-// them all; null otherwise.
-TMS34010_ALWAYS_INLINE const uint16_t* tms34010_device::direct_words(uint32_t bit_address, uint32_t extra_bits) const {
-#pragma GCC unroll 4
-    for (const direct_window& window : windows_) {
-        uint32_t offset = bit_address - window.start;
-        if (offset < window.span) return offset + extra_bits < window.span ? window.words + (offset >> 4) : nullptr;
-    }
-    return nullptr;
-}
-
+// The board's direct pages (program ROM, work RAM) answer without a call through the bus;
+// everything else, and everything with side effects, is the board's to decode.
 TMS34010_ALWAYS_INLINE uint16_t tms34010_device::read_word(uint32_t bit_address) {
-    if (const uint16_t* word = direct_words(bit_address, 0)) [[likely]] return *word;
+    if (const uint16_t* page = read_pages_[bit_address >> direct_page_shift]) [[likely]]
+        return page[(bit_address >> 4) & (direct_page_words - 1)];
     return uint16_t(bus_->read(bit_address & ~15u));
 }
 
 // Two consecutive words, low word first, from a word-aligned address.
 TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_word_pair(uint32_t bit_address) {
-    if (const uint16_t* words = direct_words(bit_address, 16)) [[likely]]
-        return words[0] | (uint32_t(words[1]) << 16);
+    const uint32_t word = (bit_address >> 4) & (direct_page_words - 1);
+    const uint16_t* page = read_pages_[bit_address >> direct_page_shift];
+    if (page && word != direct_page_words - 1) [[likely]]
+        return page[word] | (uint32_t(page[word + 1]) << 16);
     return read_word(bit_address) | (uint32_t(read_word(bit_address + 16)) << 16);
 }
 
 inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uint16_t mask) {
-#pragma GCC unroll 4
-    for (const direct_window& window : windows_) {
-        uint32_t offset = bit_address - window.start;
-        if (offset < window.span) {
-            if (!window.writable) break;  // read-only: the board sees the write
-            uint16_t& word = window.writable[offset >> 4];
-            word = uint16_t((word & ~mask) | (data & mask));
-            return;
-        }
+    if (uint16_t* page = write_pages_[bit_address >> direct_page_shift]) {
+        uint16_t& word = page[(bit_address >> 4) & (direct_page_words - 1)];
+        word = uint16_t((word & ~mask) | (data & mask));
+        return;
     }
     bus_->write(bit_address & ~15u, data, mask);
 }

@@ -11,13 +11,19 @@ tms34010_device::tms34010_device(std::string name, uint32_t clock) : cpu_device(
     set_icount(&icount_);
 }
 
-void tms34010_device::set_direct_window(int slot, uint32_t start, uint32_t word_count, const uint16_t* words,
+bool tms34010_device::set_direct_window(uint32_t start, uint32_t word_count, const uint16_t* words,
                                         uint16_t* writable) {
-    if (slot < 0 || slot >= direct_window_slots) return;
-    direct_window& window = windows_[slot];
-    // From 2^28 words on the span would not fit 32 bits; no board maps that much plain memory.
-    bool usable = words && (start & 15) == 0 && word_count > 0 && word_count < (1u << 28);
-    window = usable ? direct_window{start, word_count << 4, words, writable} : direct_window{};
+    const uint32_t page_bits = 1u << direct_page_shift;
+    const uint32_t pages = word_count / direct_page_words;
+    if (!words || start % page_bits != 0 || word_count % direct_page_words != 0 || pages == 0 ||
+        pages > direct_page_count - (start >> direct_page_shift))
+        return false;
+    for (uint32_t page = 0; page < pages; ++page) {
+        const size_t index = (start >> direct_page_shift) + page;
+        read_pages_[index] = words + size_t(page) * direct_page_words;
+        write_pages_[index] = writable ? writable + size_t(page) * direct_page_words : nullptr;
+    }
+    return true;
 }
 
 void tms34010_device::device_start() {

@@ -24,13 +24,14 @@ public:
     // --- Configuration by the board, before start (tms34010.cpp) ---
     void set_bus(mem_bus& bus) { bus_ = &bus; }
     // Plain memory the core may reach without the bus: `word_count` 16-bit words in host
-    // order at bit addresses [start, start + 16 * word_count), start a multiple of 16.
-    // Instruction fetches and reads use `words`; writes use `writable` when it is given and
-    // go through the bus otherwise. Only for memory without side effects (program ROM, work
-    // RAM): video RAM and registers must stay on the bus. The memory must outlive the core.
-    static constexpr int direct_window_slots = 3;
-    void set_direct_window(int slot, uint32_t start, uint32_t word_count, const uint16_t* words,
-                           uint16_t* writable = nullptr);
+    // order at bit addresses [start, start + 16 * word_count). Instruction fetches and reads
+    // use `words`; writes use `writable` when it is given and go through the bus otherwise.
+    // Only for memory without side effects (program ROM, work RAM): video RAM and registers
+    // must stay on the bus. The memory must outlive the core. Windows are made of whole
+    // direct pages (start and size multiples of 64 Ki words); false, and nothing mapped, if not.
+    static constexpr uint32_t direct_page_shift = 20;  // bits: 64 Ki words a page
+    static constexpr uint32_t direct_page_words = 1u << (direct_page_shift - 4);
+    bool set_direct_window(uint32_t start, uint32_t word_count, const uint16_t* words, uint16_t* writable = nullptr);
     void set_halt_on_reset(bool halt) { halt_on_reset_ = halt; }
     void set_pixel_clock(uint32_t hz) { pixel_clock_ = hz; }
     void set_pixels_per_clock(int pixels) { pixels_per_clock_ = pixels > 0 ? pixels : 1; }
@@ -68,7 +69,6 @@ private:
     friend struct tms34010_ops;
 
     // --- Memory (memory.h, inline: the handlers' hot path; other field shapes in memory.cpp) ---
-    const uint16_t* direct_words(uint32_t bit_address, uint32_t extra_bits) const;
     uint16_t read_word(uint32_t bit_address);
     uint32_t read_word_pair(uint32_t bit_address);
     void write_word(uint32_t bit_address, uint16_t data, uint16_t mask);
@@ -130,14 +130,10 @@ private:
     bool interlace_reported_ = false;
 
     mem_bus* bus_ = nullptr;
-    // Empty slots have span 0 and never match.
-    struct direct_window {
-        uint32_t start = 0;
-        uint32_t span = 0;  // in bits
-        const uint16_t* words = nullptr;
-        uint16_t* writable = nullptr;
-    };
-    direct_window windows_[direct_window_slots]{};
+    // The direct pages: the first word of each page, or null where the bus answers.
+    static constexpr size_t direct_page_count = size_t(1) << (32 - direct_page_shift);
+    const uint16_t* read_pages_[direct_page_count]{};
+    uint16_t* write_pages_[direct_page_count]{};
     bool halt_on_reset_ = false;
     uint32_t pixel_clock_ = 0;
     int pixels_per_clock_ = 1;

@@ -160,12 +160,15 @@ TEST(Tms34010Memory, BytesAtAnyBitAddress) {
 
 // Direct windows: the program runs from a read-only window the bus does not have, its field
 // reads and writes land in a read-write window without bus cycles, and accesses just past a
-// window or into the read-only one go to the bus.
+// window or into the read-only one go to the bus. Windows not made of whole pages are refused.
 TEST(Tms34010Memory, DirectWindowsServeFetchesReadsAndWrites) {
     tms34010_rig rig;
-    constexpr uint32_t ram_words = 8;
-    const uint32_t ram_end = area + 16 * ram_words;
-    std::vector<uint16_t> ram = {0x1234, 0x5678, 0x9ABC, 0xDEF0, 0, 0, 0, 0};
+    constexpr uint32_t page_words = tms34010_device::direct_page_words;
+    constexpr uint32_t page_bits = 16 * page_words;
+    constexpr uint32_t ram_start = 4 * page_bits, rom_start = 6 * page_bits;
+    const uint32_t ram_end = ram_start + page_bits;
+    std::vector<uint16_t> ram(page_words, 0);
+    ram[0] = 0x1234, ram[1] = 0x5678, ram[2] = 0x9ABC, ram[3] = 0xDEF0;
     char source[600];
     snprintf(source, sizeof source,
              "  setf 12, 0, 0\n"
@@ -177,15 +180,19 @@ TEST(Tms34010Memory, DirectWindowsServeFetchesReadsAndWrites) {
              "  move a4, @%u, 1\n"        // 16 bits of it in the window's last word, 16 past it
              "  move a4, @%u, 1\n"        // into the program's own read-only window
              "done: jruc done\n",
-             area + 8, ram_end - 16, tms34010_rig::origin + 0x400);
-    rig.program = asm34010::assemble(source, tms34010_rig::origin);
-    std::vector<uint16_t> rom(256, 0);
+             ram_start + 8, ram_end - 16, rom_start + 0x400);
+    rig.program = asm34010::assemble(source, rom_start);
+    std::vector<uint16_t> rom(page_words, 0);
     for (const auto& segment : rig.program.segments)
-        for (size_t i = 0; i < segment.words.size(); ++i)
-            rom[(segment.address - tms34010_rig::origin) / 16 + i] = segment.words[i];
-    rig.cpu.set_direct_window(0, area, ram_words, ram.data(), ram.data());
-    rig.cpu.set_direct_window(2, tms34010_rig::origin, uint32_t(rom.size()), rom.data());
-    rig.set_vector(0, tms34010_rig::origin);
+        for (size_t i = 0; i < segment.words.size(); ++i) rom[(segment.address - rom_start) / 16 + i] = segment.words[i];
+    std::vector<uint16_t> other(2 * page_words, 0);
+    EXPECT_FALSE(rig.cpu.set_direct_window(ram_start + 16, page_words, other.data(), other.data()));
+    EXPECT_FALSE(rig.cpu.set_direct_window(ram_start, page_words + 1, other.data(), other.data()));
+    EXPECT_FALSE(rig.cpu.set_direct_window(0xFFFF0000u & ~(page_bits - 1), 2 * page_words, other.data()))
+        << "past the top of memory";
+    ASSERT_TRUE(rig.cpu.set_direct_window(ram_start, page_words, ram.data(), ram.data()));
+    ASSERT_TRUE(rig.cpu.set_direct_window(rom_start, page_words, rom.data()));
+    rig.set_vector(0, rom_start);
     rig.cpu.reset();
     rig.bus.log_writes = true;
     rig.run_to("done");
@@ -193,14 +200,14 @@ TEST(Tms34010Memory, DirectWindowsServeFetchesReadsAndWrites) {
     EXPECT_EQ(rig.a(2), 0xBC567812u);
     EXPECT_EQ(ram[4], 0xAF00);
     EXPECT_EQ(ram[5], 0x0002);
-    EXPECT_EQ(ram[7], 0x4321);
+    EXPECT_EQ(ram[page_words - 1], 0x4321);
     EXPECT_EQ(rom[0x40], 0) << "a read-only window is never written";
     ASSERT_EQ(rig.bus.writes.size(), 3u) << "only the accesses outside the read-write window reach the bus";
     EXPECT_EQ(rig.bus.writes[0].address, ram_end);
     EXPECT_EQ(rig.bus.writes[0].data, 0x0000);
-    EXPECT_EQ(rig.bus.writes[1].address, tms34010_rig::origin + 0x400);
+    EXPECT_EQ(rig.bus.writes[1].address, rom_start + 0x400);
     EXPECT_EQ(rig.bus.writes[1].data, 0x4321);
-    EXPECT_EQ(rig.bus.writes[2].address, tms34010_rig::origin + 0x410);
+    EXPECT_EQ(rig.bus.writes[2].address, rom_start + 0x410);
 }
 
 }  // namespace
