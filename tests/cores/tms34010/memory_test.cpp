@@ -176,11 +176,12 @@ TEST(Tms34010Memory, DirectWindowsServeFetchesReadsAndWrites) {
              "  move *a1, a2, 1\n"        // 32 bits at bit 8: straddles three words
              "  movi 0xABC, a3\n"
              "  move a3, *a1(62), 0\n"    // 12 bits at bit 70 (words 4 and 5): read-modify-write
-             "  movi 0x4321, a4\n"
+             "  movi 0x87654321, a4\n"
              "  move a4, @%u, 1\n"        // 16 bits of it in the window's last word, 16 past it
+             "  move @%u, a5, 1\n"        // and read back across the window's end
              "  move a4, @%u, 1\n"        // into the program's own read-only window
              "done: jruc done\n",
-             ram_start + 8, ram_end - 16, rom_start + 0x400);
+             ram_start + 8, ram_end - 16, ram_end - 16, rom_start + 0x400);
     rig.program = asm34010::assemble(source, rom_start);
     std::vector<uint16_t> rom(page_words, 0);
     for (const auto& segment : rig.program.segments)
@@ -201,10 +202,11 @@ TEST(Tms34010Memory, DirectWindowsServeFetchesReadsAndWrites) {
     EXPECT_EQ(ram[4], 0xAF00);
     EXPECT_EQ(ram[5], 0x0002);
     EXPECT_EQ(ram[page_words - 1], 0x4321);
+    EXPECT_EQ(rig.a(5), 0x87654321u);
     EXPECT_EQ(rom[0x40], 0) << "a read-only window is never written";
     ASSERT_EQ(rig.bus.writes.size(), 3u) << "only the accesses outside the read-write window reach the bus";
     EXPECT_EQ(rig.bus.writes[0].address, ram_end);
-    EXPECT_EQ(rig.bus.writes[0].data, 0x0000);
+    EXPECT_EQ(rig.bus.writes[0].data, 0x8765);
     EXPECT_EQ(rig.bus.writes[1].address, rom_start + 0x400);
     EXPECT_EQ(rig.bus.writes[1].data, 0x4321);
     EXPECT_EQ(rig.bus.writes[2].address, rom_start + 0x410);
