@@ -98,12 +98,13 @@ double kestrel_machine::frame_rate() const {
 }
 
 // At VBLANK the visible area of the screen bitmap goes through the palette into the frame
-// buffer; a program that changed the visible area gets a frame buffer of the new size.
+// buffer; a program that changed the visible area gets a frame buffer of the new size. The
+// frame is no larger than the largest screen bitmap, whatever the timing registers say.
 void kestrel_machine::convert_frame() {
     const screen_device& screen = machine_.screen();
     const rectangle& visible = screen.visible_area();
-    const int32_t width = visible.width();
-    const int32_t height = visible.height();
+    const int32_t width = std::min(visible.width(), screen_device::max_bitmap_extent);
+    const int32_t height = std::min(visible.height(), screen_device::max_bitmap_extent);
     if (width != frame_width_ || height != frame_height_) {
         frame_width_ = width;
         frame_height_ = height;

@@ -11,9 +11,6 @@ namespace {
 // last up to the 9 s clamp, and sums of such spans overflow 64 bits.
 __extension__ typedef __int128 wide_t;
 
-// Largest bitmap width and height: beyond anything a raster monitor shows.
-constexpr int32_t max_bitmap_extent = 4096;
-
 int32_t positive_mod(wide_t value, int32_t divisor) {
     const wide_t r = value % divisor;
     return int32_t(r < 0 ? r + divisor : r);
@@ -45,8 +42,8 @@ void screen_device::set_frame(int32_t width, int32_t height, const rectangle& vi
     // The totals come from timing registers the game programs: sixteen-bit counts could ask
     // for a bitmap of many gigabytes. No monitor these boards drive comes near the limit, so
     // the bitmap stops there and rows or columns past it are simply not drawn.
-    const int32_t bitmap_width = std::clamp(width, 1, max_bitmap_extent);
-    const int32_t bitmap_height = std::clamp(height, 1, max_bitmap_extent);
+    const int32_t bitmap_width = std::clamp(width, 1, screen_device::max_bitmap_extent);
+    const int32_t bitmap_height = std::clamp(height, 1, screen_device::max_bitmap_extent);
     if (bitmap_.width < bitmap_width || bitmap_.height < bitmap_height)
         bitmap_.allocate(bitmap_width, bitmap_height);
 

@@ -44,6 +44,10 @@ public:
     using update_callback = std::function<void(screen_device&, bitmap_t<uint16_t>&, const rectangle&)>;
     using vblank_callback = std::function<void()>;
 
+    // Largest bitmap width and height, beyond anything a raster monitor shows: the timing a
+    // program sets may describe far larger frames, which are then drawn cut to this size.
+    static constexpr int32_t max_bitmap_extent = 4096;
+
     // The VBLANK timer is created by the running_machine that owns the screen.
     explicit screen_device(running_machine& machine);
 

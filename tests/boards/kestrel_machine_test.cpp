@@ -284,6 +284,14 @@ TEST(KestrelMachine, VisibleAreaBeyondTheBitmapReadsAsColourZero) {
     board->run_frame();
     ASSERT_EQ(board->frame_width(), 500);
     EXPECT_EQ(board->frame_buffer()[499], 0xFF00FF00u);
+
+    // Sixteen-bit timing registers can describe a visible area of gigapixels: the frame stays
+    // within the largest bitmap instead of asking for tens of gigabytes.
+    board->machine().screen().set_frame(131072, 65536, rectangle{0, 131071, 0, 65535},
+                                        emu_time{0, 18'279'250'000'000'000});
+    board->run_frame();
+    EXPECT_EQ(board->frame_width(), screen_device::max_bitmap_extent);
+    EXPECT_EQ(board->frame_height(), screen_device::max_bitmap_extent);
 }
 
 TEST(KestrelMachine, StatisticsLineAndInstalledConstructor) {
