@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake ninja-build pkg-config
           libsdl2-dev libzip-dev zlib1g-dev libpng-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth xdotool imagemagick sox)
+          xvfb xauth xdotool imagemagick libgl1-mesa-dri sox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
