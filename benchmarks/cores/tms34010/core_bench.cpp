@@ -8,23 +8,10 @@
 #include "asm34010/asm34010.h"
 #include "cores/tms34010/tms34010.h"
 #include "emu/running_machine.h"
+#include "ram_bus.h"
 
 namespace {
 
-struct ram_bus final : mem_bus {
-    std::vector<uint16_t> words = std::vector<uint16_t>(1u << 20);
-    uint32_t read(uint32_t address) override {
-        if (address < (1u << 24)) return words[address >> 4];
-        if (address >= 0xFFFFFC00u) return words[(address >> 4) & 0x3F];  // vectors mirror word 0
-        return 0xFFFF;
-    }
-    void write(uint32_t address, uint32_t data, uint32_t mask) override {
-        if (address < (1u << 24)) {
-            uint16_t& w = words[address >> 4];
-            w = uint16_t((w & ~mask) | (data & mask));
-        }
-    }
-};
 
 constexpr const char* busy_loop =
     "  .long start\n"          // reset vector (mirrored at the top of memory)

@@ -9,26 +9,10 @@
 #include "asm34010/asm34010.h"
 #include "cores/tms34010/tms34010.h"
 #include "emu/running_machine.h"
+#include "ram_bus.h"
 
 namespace {
 
-struct ram_bus final : mem_bus {
-    std::vector<uint16_t> words = std::vector<uint16_t>(1u << 20);
-    uint32_t read(uint32_t address) override {
-        if (address < (1u << 24)) return words[address >> 4];
-        if (address >= 0xFFFFFC00u) return words[(address >> 4) & 0x3F];  // vectors mirror word 0
-        return 0xFFFF;
-    }
-    void write(uint32_t address, uint32_t data, uint32_t mask) override {
-        if (address < (1u << 24)) {
-            uint16_t& w = words[address >> 4];
-            w = uint16_t((w & ~mask) | (data & mask));
-        } else if (address >= 0xC0000000u && address < 0xC0000200u) {
-            cpu->io_write(int((address - 0xC0000000u) >> 4), uint16_t(data), uint16_t(mask));
-        }
-    }
-    tms34010_device* cpu = nullptr;
-};
 
 // Frame at bit 0x400000 with a 4096-bit pitch; source pixels at 0x200000, pitch 4096 too.
 std::string program(int psize, uint16_t control, const char* set_up, const char* instruction) {
