@@ -45,6 +45,8 @@ void BM_tms34010_busy_loop(benchmark::State& state) {
     bus.words[0x3F] = program.segments[0].words[1];
     cpu.set_machine(machine);
     cpu.set_bus(bus);
+    // As on board A, work memory is reached through the core's direct pages, not the bus.
+    cpu.set_direct_window(0, uint32_t(bus.words.size()), bus.words.data(), bus.words.data());
     machine.add_cpu(cpu);
     cpu.start();
     cpu.reset();
