@@ -38,11 +38,7 @@ void BM_tms34010_busy_loop(benchmark::State& state) {
     ram_bus bus;
     tms34010_cpu cpu{"maincpu", 50'000'000};
     auto program = asm34010::assemble(busy_loop, 0);
-    // The reset vector at 0xFFFFFFE0 is word 0x3E of the mirror of the first 64 words.
-    for (const auto& segment : program.segments)
-        for (size_t i = 0; i < segment.words.size(); ++i) bus.words[(segment.address >> 4) + i] = segment.words[i];
-    bus.words[0x3E] = program.segments[0].words[0];
-    bus.words[0x3F] = program.segments[0].words[1];
+    bus.load(program);
     cpu.set_machine(machine);
     cpu.set_bus(bus);
     // As on board A, work memory is reached through the core's direct pages, not the bus.

@@ -34,10 +34,7 @@ void run(benchmark::State& state, const std::string& source) {
     tms34010_cpu cpu{"maincpu", 50'000'000};
     bus.cpu = &cpu;
     auto assembled = asm34010::assemble(source, 0);
-    for (const auto& segment : assembled.segments)
-        for (size_t i = 0; i < segment.words.size(); ++i) bus.words[(segment.address >> 4) + i] = segment.words[i];
-    bus.words[0x3E] = assembled.segments[0].words[0];
-    bus.words[0x3F] = assembled.segments[0].words[1];
+    bus.load(assembled);
     cpu.set_machine(machine);
     cpu.set_bus(bus);
     machine.add_cpu(cpu);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "asm34010/asm34010.h"
 #include "cores/tms34010/tms34010.h"
 #include "emu/mem_bus.h"
 
@@ -24,4 +25,13 @@ struct ram_bus final : mem_bus {
         }
     }
     tms34010_device* cpu = nullptr;
+
+    // Places an assembled program; its first long (the reset vector) also goes to word 0x3E,
+    // which the mirror shows at 0xFFFFFFE0.
+    void load(const asm34010::program& program) {
+        for (const auto& segment : program.segments)
+            for (size_t i = 0; i < segment.words.size(); ++i) words[(segment.address >> 4) + i] = segment.words[i];
+        words[0x3E] = program.segments[0].words[0];
+        words[0x3F] = program.segments[0].words[1];
+    }
 };
