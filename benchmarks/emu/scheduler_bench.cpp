@@ -52,7 +52,7 @@ struct bench_board {
         screen.set_video_timing(8'000'000, 506, 100, 500, 289, 20, 274);
 
         // The main processor's per-scanline timer: re-armed for the next line each time.
-        scanline = machine.timer_alloc([this](int32_t line) {
+        scanline = machine.timer_alloc("bench", [this](int32_t line) {
             ++fired;
             screen_device& s = machine.screen();
             const int32_t next = (line + 1) % s.height();
@@ -65,7 +65,7 @@ struct bench_board {
         for (int i = 0; i < 30; ++i) {
             const emu_time period = emu_time::from_attoseconds(int64_t(20'000'000'000'000) * (1 + i * i));
             const bool posts = i % 8 == 0;
-            emu_timer* t = machine.timer_alloc([this, posts](int32_t) {
+            emu_timer* t = machine.timer_alloc("bench", [this, posts](int32_t) {
                 ++fired;
                 if (posts) machine.fire_once(emu_time{0, 3'000'000'000'000}, [this](int32_t) { ++fired; });
             });

@@ -37,7 +37,7 @@ void dma_blitter::build(running_machine& machine, std::vector<uint8_t> graphics_
     graphics_rom.resize(image, 0);
     rom_ = std::move(graphics_rom);
     vram_.assign(vram_cells, 0);
-    completion_timer_ = machine.timer_alloc([this](int32_t param) { complete(param); });
+    completion_timer_ = machine.timer_alloc("blitter.completion", [this](int32_t param) { complete(param); });
 }
 
 // ---- registers and the start sequence --------------------------------------------------

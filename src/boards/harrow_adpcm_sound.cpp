@@ -41,7 +41,7 @@ void harrow_adpcm_sound::attach(const std::vector<uint8_t>& program_rom, const s
     ym2151_.set_interrupt_callback(
         [this](int state) { cpu_.set_line(mc6809e_device::firq_line, state ? line_assert : line_clear); });
     oki_.set_read_function([this](uint32_t address) { return read_sample(address); });
-    latch_timer_ = machine_.timer_alloc([this](int32_t data) { latch_command(data); });
+    latch_timer_ = machine_.timer_alloc("adpcm.latch", [this](int32_t data) { latch_command(data); });
 }
 
 void harrow_adpcm_sound::reset() {

@@ -84,3 +84,14 @@ emu_time cpu_device::local_time() const {
     const uint64_t cycles = cycles_done_ + uint64_t(std::max<int64_t>(used, 0));
     return emu_time::from_cycles(cycles_to_clocks(cycles), clock_);
 }
+
+void cpu_device::visit_state(state_io& io) {
+    if (in_slice_) state_io::fail("a processor is inside its slice");
+    io.section(name_);
+    io.item(cpu_time_);
+    io.item(slice_cycles_);
+    io.item(cycles_done_);
+    io.item(line_states_);
+    io.item(halted_);
+    io.item(held_in_reset_);
+}

@@ -9,6 +9,7 @@
 
 #include "emu/emu_time.h"
 #include "emu/running_machine.h"
+#include "emu/state_io.h"
 
 class device_t {
 public:
@@ -27,10 +28,12 @@ public:
     void start() { device_start(); }
     void reset() { device_reset(); }
 
-    // A timer in this device's machine whose callback calls `method` with the parameter.
+    // A timer in this device's machine, named "<device>.<purpose>", whose callback calls
+    // `method` with the parameter.
     template <typename Device>
-    emu_timer* timer_alloc(void (Device::*method)(int32_t), Device* object) {
-        return machine_->timer_alloc([object, method](int32_t param) { (object->*method)(param); });
+    emu_timer* timer_alloc(const char* purpose, void (Device::*method)(int32_t), Device* object) {
+        return machine_->timer_alloc(name_ + "." + purpose,
+                                     [object, method](int32_t param) { (object->*method)(param); });
     }
 
     void set_machine(running_machine& machine) { machine_ = &machine; }
@@ -82,6 +85,10 @@ public:
 
     // Exact current time of this processor (inside its slice: the cycles used so far).
     emu_time local_time() const;
+
+    // The time accounting and input lines every processor has; each core's own visit_state
+    // calls this first. Only between slices.
+    void visit_state(state_io& io);
 
     int line_state(int line) const { return line >= 0 && line < max_input_lines ? line_states_[line] : 0; }
     bool halted() const { return halted_; }

@@ -3,6 +3,7 @@
 
 #include "emu/device.h"
 #include "emu/screen.h"
+#include "emu/state_io.h"
 
 // ---- emu_timer -------------------------------------------------------------------------
 
@@ -51,7 +52,7 @@ void emu_timer::fire() {
 
 running_machine::running_machine() : screen_(std::make_unique<screen_device>(*this)) {
     screen_device* screen = screen_.get();
-    screen->vblank_timer_ = timer_alloc([screen](int32_t param) { screen->vblank_fired(param); });
+    screen->vblank_timer_ = timer_alloc("screen.vblank", [screen](int32_t param) { screen->vblank_fired(param); });
 }
 
 running_machine::~running_machine() = default;
@@ -61,8 +62,8 @@ emu_time running_machine::time_now() const {
     return base_time_;
 }
 
-emu_timer* running_machine::timer_alloc(timer_expired_delegate callback) {
-    timers_.push_back(std::make_unique<emu_timer>(*this, std::move(callback)));
+emu_timer* running_machine::timer_alloc(std::string name, timer_expired_delegate callback) {
+    timers_.push_back(std::make_unique<emu_timer>(*this, std::move(callback), std::move(name)));
     return timers_.back().get();
 }
 
@@ -166,4 +167,31 @@ void running_machine::run_until(const emu_time& target) {
         base_time_ = slice_end;
     }
     fire_due_timers();
+}
+
+void running_machine::visit_state(state_io& io) {
+    if (running_cpu_) state_io::fail("the machine is inside a processor's slice");
+    io.section("machine");
+    io.item(base_time_);
+    io.item(order_counter_);
+    uint32_t count = uint32_t(timers_.size());
+    io.item(count);
+    if (io.loading() && count != timers_.size()) state_io::fail("the machine has another set of timers");
+    for (auto& timer : timers_) {
+        io.section(timer->name_);
+        io.item(timer->start_);
+        io.item(timer->due_);
+        io.item(timer->period_);
+        io.item(timer->param_);
+        io.item(timer->armed_);
+        io.item(timer->order_);
+        if (io.loading() && timer->armed_ && timer->due_.is_never()) state_io::fail("an armed timer is never due");
+    }
+    // A pending one-shot's callback is an arbitrary callable: it cannot be written down.
+    for (auto& timer : one_shots_) {
+        if (timer->armed_ && !io.loading()) state_io::fail("a one-shot timer is pending");
+        if (io.loading()) timer->armed_ = false, timer->due_ = time_never;
+    }
+    screen_->visit_state(io);
+    if (io.loading()) next_known_ = false;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "emu/emu_time.h"
@@ -12,13 +13,14 @@
 class running_machine;
 class cpu_device;
 class screen_device;
+class state_io;
 
 using timer_expired_delegate = std::function<void(int32_t)>;
 
 class emu_timer {
 public:
-    explicit emu_timer(running_machine& owner, timer_expired_delegate callback = {})
-        : owner_(&owner), callback_(std::move(callback)) {}
+    explicit emu_timer(running_machine& owner, timer_expired_delegate callback = {}, std::string name = {})
+        : owner_(&owner), callback_(std::move(callback)), name_(std::move(name)) {}
 
     // Arms the timer to fire after `delay` (never disarms it), then every `period`
     // (never or zero: once).
@@ -43,12 +45,16 @@ public:
     // True while the callback runs: the one-shot pool must not hand this timer out then,
     // since replacing its callback would destroy the callable that is executing.
     bool firing() const { return firing_; }
+    // Who owns the timer and what it is for ("maincpu.scanline"): a saved state finds its
+    // timers by these names, never by where they happen to live.
+    const std::string& name() const { return name_; }
 
 private:
     friend class running_machine;
 
     running_machine* owner_;
     timer_expired_delegate callback_;
+    std::string name_;
     emu_time start_ = time_never;
     emu_time due_ = time_never;
     emu_time period_ = time_never;
@@ -68,8 +74,11 @@ public:
     // The running processor's exact time inside its slice; otherwise base_time.
     emu_time time_now() const;
 
-    emu_timer* timer_alloc(timer_expired_delegate callback);
-    // One-shot from a reusable pool: no allocation once the pool has warmed up.
+    // A timer for one purpose of one owner, named "owner.purpose"; the names of a machine's
+    // timers must differ, since a saved state is matched to them by name.
+    emu_timer* timer_alloc(std::string name, timer_expired_delegate callback);
+    // One-shot from a reusable pool: no allocation once the pool has warmed up. Its callback is
+    // any callable, so a state cannot be saved while one is pending: the boards use named timers.
     void fire_once(const emu_time& delay, timer_expired_delegate callback, int32_t param = 0);
     // With a callback: run it at the current time once the running slice has been cut.
     // Without: only cut the slice.
@@ -81,6 +90,9 @@ public:
 
     // Processors run in the order they are added (main processor first). Not owned.
     void add_cpu(cpu_device& cpu);
+
+    // Time, timers (by name) and the screen, between run_until calls only.
+    void visit_state(state_io& io);
 
     screen_device& screen() { return *screen_; }
     const screen_device& screen() const { return *screen_; }

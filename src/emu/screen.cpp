@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "emu/running_machine.h"
+#include "emu/state_io.h"
 
 namespace {
 // Beam arithmetic is done in 128 bits: timing registers programmed by a game can make a frame
@@ -109,4 +110,33 @@ void screen_device::vblank_fired(int32_t) {
     vblank_start_ = machine_->time_now();
     next_line_ = 0;
     vblank_timer_->arm(time_until(visible_.max_y + 1, 0), 0, time_never);
+}
+
+void screen_device::visit_state(state_io& io) {
+    io.section("screen");
+    io.item(width_);
+    io.item(height_);
+    io.item(visible_.min_x);
+    io.item(visible_.max_x);
+    io.item(visible_.min_y);
+    io.item(visible_.max_y);
+    io.item(frame_period_);
+    io.item(scan_time_);
+    io.item(pixel_time_);
+    io.item(vblank_start_);
+    io.item(frame_number_);
+    io.item(next_line_);
+    int32_t bitmap_width = bitmap_.width, bitmap_height = bitmap_.height;
+    io.ranged(bitmap_width, 0, max_bitmap_extent);
+    io.ranged(bitmap_height, 0, max_bitmap_extent);
+    if (io.loading()) {
+        if (width_ < 0 || height_ < 0 || scan_time_ < 0 || pixel_time_ < 0) state_io::fail("the screen timing is malformed");
+        if (bitmap_width != bitmap_.width || bitmap_height != bitmap_.height)
+            bitmap_.allocate(bitmap_width, bitmap_height);
+    }
+    if (io.hashing()) return;
+    // The visible rows: the last frame's picture and whatever was drawn since its VBLANK.
+    const int32_t first = std::clamp(visible_.min_y, 0, bitmap_.height);
+    const int32_t last = std::clamp(visible_.max_y + 1, first, bitmap_.height);
+    if (last > first) io.memory(bitmap_.row(first), size_t(last - first) * size_t(bitmap_.width) * sizeof(uint16_t), nullptr);
 }

@@ -10,6 +10,7 @@
 
 class running_machine;
 class emu_timer;
+class state_io;
 
 // Inclusive bounds.
 struct rectangle {
@@ -73,6 +74,10 @@ public:
     const emu_time& vblank_start() const { return vblank_start_; }
     int64_t frame_number() const { return frame_number_; }
     int32_t next_line() const { return next_line_; }
+    // Timing and the visible part of the bitmap (the picture of the last frame and the lines
+    // drawn since). The bitmap is derived from video memory, so it is saved but not hashed.
+    void visit_state(state_io& io);
+
     bitmap_t<uint16_t>& bitmap() { return bitmap_; }
     const bitmap_t<uint16_t>& bitmap() const { return bitmap_; }
 

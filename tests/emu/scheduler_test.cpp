@@ -24,9 +24,9 @@ TEST(Scheduler, TimersFireInDueOrderThenArmingOrderAcrossBothLists) {
     running_machine m;
     std::vector<fired> log;
     auto logger = [&](const char* name) { return [&log, &m, name](int32_t) { log.push_back({name, m.time_now()}); }; };
-    emu_timer* a = m.timer_alloc(logger("a"));
-    emu_timer* b = m.timer_alloc(logger("b"));
-    emu_timer* late = m.timer_alloc(logger("late"));
+    emu_timer* a = m.timer_alloc("test", logger("a"));
+    emu_timer* b = m.timer_alloc("test", logger("b"));
+    emu_timer* late = m.timer_alloc("test", logger("late"));
 
     b->arm(microseconds(10));
     m.fire_once(microseconds(10), logger("pool"));
@@ -50,13 +50,13 @@ TEST(Scheduler, PeriodicTimerRestartsFromEachDueTimeAndOneShotsDisarm) {
     running_machine m;
     const emu_time period{0, 16'666'666'666'666'666};
     std::vector<emu_time> times, starts;
-    emu_timer* periodic = m.timer_alloc([&](int32_t param) {
+    emu_timer* periodic = m.timer_alloc("test", [&](int32_t param) {
         EXPECT_EQ(param, 7);
         times.push_back(m.time_now());
         starts.push_back(periodic->start());
     });
     int zero_period_fires = 0;
-    emu_timer* once = m.timer_alloc([&](int32_t) { ++zero_period_fires; });
+    emu_timer* once = m.timer_alloc("test", [&](int32_t) { ++zero_period_fires; });
 
     periodic->arm(period, 7, period);
     once->arm(microseconds(100), 0, time_zero);
@@ -75,7 +75,7 @@ TEST(Scheduler, PeriodicTimerRestartsFromEachDueTimeAndOneShotsDisarm) {
 TEST(Scheduler, ArmingWithNeverDisarms) {
     running_machine m;
     int fires = 0;
-    emu_timer* t = m.timer_alloc([&](int32_t) { ++fires; });
+    emu_timer* t = m.timer_alloc("test", [&](int32_t) { ++fires; });
     t->arm(microseconds(5));
     t->arm(time_never);
     m.run_until(microseconds(10));
@@ -105,7 +105,7 @@ TEST(Scheduler, NextDueMatchesAFullSearchThroughRandomArming) {
     };
     int fires = 0;
     for (int i = 0; i < 12; ++i) {
-        timers.push_back(m.timer_alloc([&](int32_t) {
+        timers.push_back(m.timer_alloc("test", [&](int32_t) {
             ++fires;
             if (random(3) == 0) timers[random(12)]->arm(delay(), 0, random(4) == 0 ? microseconds(2) : time_zero);
         }));

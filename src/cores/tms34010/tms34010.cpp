@@ -28,7 +28,7 @@ bool tms34010_device::set_direct_window(uint32_t start, uint32_t word_count, con
 
 void tms34010_device::device_start() {
     tms34010_decoder();  // build the table now rather than in the first slice
-    if (machine_) scanline_timer_ = timer_alloc(&tms34010_device::scanline_timer, this);
+    if (machine_) scanline_timer_ = timer_alloc("scanline", &tms34010_device::scanline_timer, this);
 }
 
 // Reset: ST to its reset value, the I/O registers cleared, and the program counter from the

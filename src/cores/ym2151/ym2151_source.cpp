@@ -9,7 +9,7 @@ void ym2151_source::configure(running_machine& time_source, uint32_t clock, floa
     clock_ = clock;
     stream_source::configure(time_source, double(clock / 64), gain);
     for (int t = 0; t < 2; ++t) {
-        if (!timers_[t]) timers_[t] = time_source.timer_alloc([this](int32_t which) { timer_fired(which); });
+        if (!timers_[t]) timers_[t] = time_source.timer_alloc(t == 0 ? "ym2151.timer_a" : "ym2151.timer_b", [this](int32_t which) { timer_fired(which); });
     }
     engine_.reset();
 }

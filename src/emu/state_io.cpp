@@ -1,0 +1,152 @@
+// The four ways through a state visit: bytes out, bytes in, a hash, and rewind snapshots.
+#include "emu/state_io.h"
+
+#include <algorithm>
+
+namespace {
+// A block's hash: four independent multiply-rotate lanes over 8-byte words, so the loop runs at
+// memory speed rather than at one multiplication's latency per word.
+uint64_t hash_block(const uint8_t* data, size_t size) {
+    constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+    uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
+    size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, data + i, 32);
+        for (int l = 0; l < 4; ++l) lane[l] = std::rotl(lane[l] ^ w[l], 29) * k;
+    }
+    uint64_t tail = size;
+    for (; i < size; ++i) tail = std::rotl(tail ^ data[i], 8) * k;
+    return lane[0] ^ std::rotl(lane[1], 17) ^ std::rotl(lane[2], 31) ^ std::rotl(lane[3], 47) ^ tail;
+}
+}  // namespace
+
+state_io state_io::snapshotter(state_snapshot& out, const state_snapshot* previous) {
+    out.bytes.clear();
+    out.blocks.clear();
+    out.new_block_bytes = 0;
+    state_io io(mode::snapshot, &out.bytes, nullptr, 0);
+    io.snapshot_ = &out;
+    io.previous_ = previous;
+    return io;
+}
+
+state_io state_io::restorer(const state_snapshot& in) {
+    state_io io(mode::restore, nullptr, in.bytes.data(), in.bytes.size());
+    io.restore_ = &in;
+    return io;
+}
+
+void state_io::fail(const std::string& what) { throw state_error(what); }
+
+void state_io::put(const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out_->insert(out_->end(), bytes, bytes + size);
+}
+
+void state_io::take(void* data, size_t size) {
+    if (in_size_ - in_pos_ < size) fail("the state ends too early");
+    std::memcpy(data, in_ + in_pos_, size);
+    in_pos_ += size;
+}
+
+void state_io::section(std::string_view name) {
+    if (mode_ == mode::hash) {
+        for (char c : name) mix(uint8_t(c));
+        return;
+    }
+    uint8_t length = uint8_t(std::min<size_t>(name.size(), 255));
+    if (!loading()) {
+        put(&length, 1);
+        put(name.data(), length);
+        return;
+    }
+    uint8_t stored = 0;
+    take(&stored, 1);
+    std::string found(stored, '\0');
+    take(found.data(), stored);
+    if (found != name.substr(0, length))
+        fail("expected part \"" + std::string(name) + "\" but found \"" + found + "\"");
+}
+
+void state_io::item(emu_time& time) {
+    item(time.seconds);
+    item(time.attoseconds);
+    if (loading() && (time.attoseconds < 0 || time.attoseconds >= attoseconds_per_second || time.seconds < 0))
+        fail("a time is malformed");
+    if (loading() && time.seconds >= never_seconds) time = time_never;
+}
+
+void state_io::memory(void* data, size_t bytes, dirty_blocks* dirty) {
+    auto* base = static_cast<uint8_t*>(data);
+    const size_t blocks = (bytes + state_block_bytes - 1) / state_block_bytes;
+    if (dirty && dirty->block_count() < blocks) dirty = nullptr;  // not this memory's tracker
+
+    switch (mode_) {
+    case mode::save:
+        put(base, bytes);
+        return;
+    case mode::load:
+        take(base, bytes);
+        if (dirty) dirty->mark_all();
+        return;
+    case mode::hash:
+        for (size_t b = 0; b < blocks; ++b) {
+            const size_t offset = b * state_block_bytes;
+            const size_t size = std::min(state_block_bytes, bytes - offset);
+            uint64_t h;
+            if (dirty && !(dirty->marks_[b] & dirty_blocks::hash_stale)) {
+                h = dirty->hashes_[b];
+            } else {
+                h = hash_block(base + offset, size);
+                if (dirty) {
+                    dirty->hashes_[b] = h;
+                    dirty->marks_[b] = uint8_t(dirty->marks_[b] & ~dirty_blocks::hash_stale);
+                }
+            }
+            mix(h);
+        }
+        return;
+    case mode::snapshot:
+        for (size_t b = 0; b < blocks; ++b, ++block_index_) {
+            const size_t offset = b * state_block_bytes;
+            const size_t size = std::min(state_block_bytes, bytes - offset);
+            const shared_state_block* before =
+                previous_ && block_index_ < previous_->blocks.size() ? &previous_->blocks[block_index_] : nullptr;
+            bool same = false;
+            if (before) {
+                if (dirty)
+                    same = !(dirty->marks_[b] & dirty_blocks::snapshot_stale);
+                else
+                    same = std::memcmp((*before)->bytes.data(), base + offset, size) == 0;
+            }
+            if (same) {
+                snapshot_->blocks.push_back(*before);
+            } else {
+                auto block = std::make_shared<state_block>();
+                std::memcpy(block->bytes.data(), base + offset, size);
+                std::memset(block->bytes.data() + size, 0, state_block_bytes - size);
+                snapshot_->blocks.push_back(std::move(block));
+                snapshot_->new_block_bytes += sizeof(state_block);
+            }
+            if (dirty) dirty->marks_[b] = uint8_t(dirty->marks_[b] & ~dirty_blocks::snapshot_stale);
+        }
+        return;
+    case mode::restore:
+        for (size_t b = 0; b < blocks; ++b, ++block_index_) {
+            if (block_index_ >= restore_->blocks.size()) fail("the snapshot ends too early");
+            const size_t offset = b * state_block_bytes;
+            std::memcpy(base + offset, restore_->blocks[block_index_]->bytes.data(),
+                        std::min(state_block_bytes, bytes - offset));
+        }
+        if (dirty) dirty->mark_all();
+        return;
+    }
+}
+
+void state_io::finish() {
+    if (loading() && in_pos_ != in_size_) fail("the state has data left over");
+    if (mode_ == mode::restore && block_index_ != restore_->blocks.size()) fail("the snapshot has blocks left over");
+}
+
+uint64_t state_io::hash() const { return hash_; }
