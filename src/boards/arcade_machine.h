@@ -7,6 +7,7 @@
 #include <vector>
 
 class device_t;
+class state_io;
 
 // The nine controls of a player, always in this order: it also indexes the key binding
 // table, names the settings keys and orders the bits of the packed online controls.
@@ -64,4 +65,10 @@ public:
     virtual uint32_t rom_hash() = 0;
     virtual uint16_t peek(uint32_t bit_address) = 0;
     virtual void poke(uint32_t bit_address, uint16_t data, uint16_t mask) = 0;
+
+    // Machine state (save states, rewind, full-state hashes): the board's kind, as written into
+    // and checked against a saved state, and the one visit of everything that changes as the
+    // board runs. Called between frames only.
+    virtual const char* board_name() const = 0;
+    virtual void visit_state(state_io& io) = 0;
 };

@@ -37,6 +37,7 @@ void dma_blitter::build(running_machine& machine, std::vector<uint8_t> graphics_
     graphics_rom.resize(image, 0);
     rom_ = std::move(graphics_rom);
     vram_.assign(vram_cells, 0);
+    vram_dirty_.resize(vram_cells * sizeof(uint16_t));
     completion_timer_ = machine.timer_alloc("blitter.completion", [this](int32_t param) { complete(param); });
 }
 
@@ -68,7 +69,20 @@ void dma_blitter::start() {
     const uint16_t control = registers_[CONTROL];
     const uint32_t entry = (control & 0x1F) * 8u + ((control >> 12) & 7u);
     blitter_draw_routines(transfer_.scaled(), control & control_skip_coded)[entry](transfer_, rom_.data(), vram_.data());
+    mark_drawn_rows();
     completion_timer_->arm(completion_delay(), 0, time_never);
+}
+
+void dma_blitter::mark_drawn_rows() {
+    const blitter_transfer& t = transfer_;
+    constexpr int32_t rows_in_vram = 512, cells_per_row = 512;
+    int64_t rows = t.height;
+    if (t.scaled()) rows = (int64_t(t.height) * 256 + t.step_y - 1) / std::max<int32_t>(t.step_y, 1);
+    rows = std::min<int64_t>(rows, rows_in_vram);
+    const int32_t dy = t.flip_y ? -1 : 1;
+    for (int32_t k = 0, y = t.y; k < rows; ++k, y = (y + dy) & (rows_in_vram - 1))
+        if (y >= t.clip_top && y <= t.clip_bottom)
+            vram_dirty_.mark_bytes(size_t(y) * cells_per_row * sizeof(uint16_t), 2 * cells_per_row * sizeof(uint16_t));
 }
 
 bool dma_blitter::decode_transfer() {
@@ -161,6 +175,7 @@ void dma_blitter::video_control_write(uint16_t data, uint16_t mask) {
 // palette bank from PALETTE); with it clear it sees the palette bank bytes.
 void dma_blitter::vram_write(uint32_t word, uint16_t data, uint16_t mask) {
     uint16_t* cells = vram_.data() + 2 * (word & 0x3FFFF);
+    vram_dirty_.mark_word16(2 * (word & 0x3FFFF));
     const bool low_lane = mask & 0x00FF;
     const bool high_lane = mask & 0xFF00;
     if (video_bank_select_) {
@@ -205,6 +220,7 @@ void dma_blitter::to_shift_register(uint32_t bit_address, uint16_t* shift_regist
 void dma_blitter::from_shift_register(uint32_t bit_address, const uint16_t* shift_register) {
     const uint32_t first = std::min(bit_address >> 3, last_shift_row);
     std::memcpy(vram_.data() + first, shift_register, shift_register_cells * sizeof(uint16_t));
+    vram_dirty_.mark_bytes(first * sizeof(uint16_t), shift_register_cells * sizeof(uint16_t));
 }
 
 void dma_blitter::scanline_update(screen_device&, bitmap_t<uint16_t>& bitmap, int32_t line,
@@ -232,5 +248,40 @@ void dma_blitter::scanline_update(screen_device&, bitmap_t<uint16_t>& bitmap, in
         for (; i < run; ++i) dest[i] = source[i] & 0x7FFF;
         x += run;
         column += uint32_t(run);
+    }
+}
+
+void dma_blitter::visit_state(state_io& io) {
+    io.section("blitter");
+    io.item(start_count_);
+    io.item(registers_);
+    io.item(video_control_);
+    io.item(rom_bank_base_);
+    io.item(video_bank_select_);
+    blitter_transfer& t = transfer_;
+    io.item(t.source);
+    io.item(t.x);
+    io.item(t.y);
+    io.item(t.width);
+    io.item(t.height);
+    io.item(t.palette);
+    io.item(t.colour);
+    io.item(t.flip_y);
+    io.item(t.pre_shift);
+    io.item(t.post_shift);
+    io.item(t.clip_top);
+    io.item(t.clip_bottom);
+    io.item(t.clip_left);
+    io.item(t.clip_right);
+    io.item(t.start_skip);
+    io.item(t.end_skip);
+    io.item(t.step_x);
+    io.item(t.step_y);
+    io.fixed(vram_, &vram_dirty_);
+    if (io.loading()) {
+        // The bank bases follow from the video control word; the decoded transfer only sets the
+        // completion delay, which the saved timer already holds.
+        video_control_write(video_control_, 0);
+        if (t.step_x <= 0 || t.step_y <= 0) state_io::fail("a blitter scale step is out of range");
     }
 }

@@ -19,6 +19,7 @@
 #include "cores/tms34010/display_params.h"
 #include "emu/emu_time.h"
 #include "emu/screen.h"
+#include "emu/state_io.h"
 
 class running_machine;
 class emu_timer;
@@ -108,11 +109,18 @@ public:
     const uint16_t* vram() const { return vram_.data(); }
     uint32_t rom_bank_base(int bank) const { return rom_bank_base_[bank & 1]; }
     bool video_bank_select() const { return video_bank_select_; }
+    // Which blocks of video RAM were written: every write path marks what it touched.
+    dirty_blocks& vram_dirty() { return vram_dirty_; }
+
+    // Registers, the transfer in flight, video control and video RAM (the ROM is not state).
+    void visit_state(state_io& io);
 
 private:
     void start();
     // Returns false when the source address is out of range and nothing may be drawn.
     bool decode_transfer();
+    // Marks the rows the transfer just drawn may have written (each reaches into the next).
+    void mark_drawn_rows();
     emu_time completion_delay() const;
     void complete(int32_t);
     void raise_interrupt(int state) {
@@ -124,6 +132,7 @@ private:
     uint64_t start_count_ = 0;
     std::vector<uint8_t> rom_;
     std::vector<uint16_t> vram_;
+    dirty_blocks vram_dirty_;
     uint16_t video_control_ = 0;
     std::array<uint32_t, 2> rom_bank_base_{0, 0x400000};
     bool video_bank_select_ = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "emu/running_machine.h"
+#include "emu/state_io.h"
 
 namespace {
 std::vector<uint8_t> sized_copy(const std::vector<uint8_t>& image, size_t size, uint8_t fill) {
@@ -89,4 +90,20 @@ uint8_t harrow_adpcm_sound::read_sample(uint32_t address) const {
     address &= okim6295_source::address_mask;
     if (address < 0x20000) return sample_rom_[bank_base[sample_bank_] + address];
     return sample_rom_[0x60000 + address - 0x20000];
+}
+
+void harrow_adpcm_sound::visit_state(state_io& io) {
+    io.section("adpcm");
+    cpu_.visit_state(io);
+    io.item(ram_);
+    io.ranged<uint8_t>(rom_bank_, 0, 7);
+    io.ranged<uint8_t>(sample_bank_, 0, 7);
+    io.item(latch_);
+    io.item(command_count_);
+    io.item(oki_write_count_);
+    io.item(ym_write_count_);
+    io.item(dac_write_count_);
+    ym2151_.visit_state(io);
+    dac_.visit_state(io);
+    oki_.visit_state(io);
 }

@@ -16,13 +16,14 @@
 
 class emu_timer;
 class running_machine;
+class state_io;
 
 class harrow_adpcm_sound {
 public:
     static constexpr uint32_t cpu_clock = 2'000'000;
     static constexpr uint32_t ym2151_clock = 3'579'545;
-    static constexpr double oki_rate = 1'000'000.0 / 132.0;
-    static constexpr double dac_rate = 32'000.0;
+    static constexpr sample_rate oki_rate{1'000'000, 132};
+    static constexpr uint32_t dac_rate = 32'000;
     static constexpr float ym2151_gain = 0.1f;
     static constexpr float oki_gain = 0.15f;
     static constexpr float dac_gain = 0.1f;
@@ -62,6 +63,8 @@ public:
     // A command byte from the main board: latched at the emulated time of the write, which
     // raises the 6809's IRQ until the program reads the latch.
     void write_command(uint8_t data);
+    // The 6809, its RAM, banks, latch, the three sound chips and the statistics.
+    void visit_state(state_io& io);
 
     // Statistics.
     uint32_t command_count() const { return command_count_; }

@@ -101,6 +101,11 @@ double kestrel_machine::frame_rate() const {
 // buffer; a program that changed the visible area gets a frame buffer of the new size. The
 // frame is no larger than the largest screen bitmap, whatever the timing registers say.
 void kestrel_machine::convert_frame() {
+    reconvert_frame();
+    ++frame_count_;
+}
+
+void kestrel_machine::reconvert_frame() {
     const screen_device& screen = machine_.screen();
     const rectangle& visible = screen.visible_area();
     const int32_t width = std::min(visible.width(), screen_device::max_bitmap_extent);
@@ -124,7 +129,6 @@ void kestrel_machine::convert_frame() {
                 frame_[size_t(y) * size_t(width) + size_t(x)] = colours[inside ? bitmap.row(by)[bx] & 0x7FFF : 0];
             }
         convert_all_ = true;
-        ++frame_count_;
         return;
     }
     // A row whose pixels are those it was last converted from, under the same palette, still
@@ -140,7 +144,6 @@ void kestrel_machine::convert_frame() {
         for (int32_t x = 0; x < width; ++x) dest[x] = colours[source[x] & 0x7FFF];
     }
     convert_all_ = false;
-    ++frame_count_;
 }
 
 std::string kestrel_machine::debug_stats() {
@@ -148,4 +151,27 @@ std::string kestrel_machine::debug_stats() {
                          static_cast<unsigned long long>(frame_count_),
                          static_cast<unsigned long long>(blitter_.start_count()), sound_.command_count(),
                          sound_.oki_write_count(), sound_.ym_write_count(), sound_.dac_write_count());
+}
+
+// Everything but the ROMs and what follows from other state: the colour table comes from the
+// palette, the frame buffer from the screen bitmap.
+void kestrel_machine::visit_state(state_io& io) {
+    io.section("kestrel");
+    machine_.visit_state(io);
+    cpu_.visit_state(io);
+    blitter_.visit_state(io);
+    sound_.visit_state(io);
+    mixer_.visit_state(io);
+    io.section("main board");
+    io.fixed(main_ram_, &main_ram_dirty_);
+    io.fixed(cmos_);
+    io.fixed(palette_);
+    io.item(inputs_);
+    io.item(sound_wait_);
+    io.item(frame_count_);
+    if (io.loading()) {
+        for (uint32_t i = 0; i < palette_words; ++i) write_palette(i, palette_[i], 0);
+        convert_all_ = true;
+        reconvert_frame();
+    }
 }

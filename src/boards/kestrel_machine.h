@@ -56,7 +56,9 @@ public:
     device_t* sound_device() override { return nullptr; }
     uint32_t ram_hash() override;
     uint32_t rom_hash() override;
-    uint16_t peek(uint32_t bit_address) override { return uint16_t(read(bit_address)); }
+    const char* board_name() const override { return "kestrel"; }
+    void visit_state(state_io& io) override;
+    uint16_t peek(uint32_t bit_address) override;
     void poke(uint32_t bit_address, uint16_t data, uint16_t mask) override { write(bit_address, data, mask); }
 
     // --- mem_bus: the TMS34010's memory map (kestrel_machine_bus.cpp) ---
@@ -77,6 +79,8 @@ public:
 
 private:
     void convert_frame();
+    // The frame buffer from the screen bitmap as it stands (after a state was loaded).
+    void reconvert_frame();
     void map_direct_windows();
     void write_palette(uint32_t index, uint16_t data, uint16_t mask);
     void write_sound_control(uint16_t data, uint16_t mask);
@@ -95,6 +99,7 @@ private:
     std::vector<uint8_t> sound_u13_;
 
     std::vector<uint16_t> main_ram_;
+    dirty_blocks main_ram_dirty_{main_ram_words * sizeof(uint16_t)};
     std::vector<uint16_t> cmos_;
     std::vector<uint16_t> palette_;
     std::vector<uint32_t> colour_table_;

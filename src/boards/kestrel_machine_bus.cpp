@@ -43,7 +43,15 @@ void kestrel_machine::map_direct_windows() {
     const uint32_t rom_words = uint32_t(program_words_.size());
     cpu_.set_direct_window(program_high_start, rom_words, program_words_.data());
     cpu_.set_direct_window(program_low_start, rom_words, program_words_.data());
-    cpu_.set_direct_window(main_ram_start, uint32_t(main_ram_.size()), main_ram_.data(), main_ram_.data());
+    cpu_.set_direct_window(main_ram_start, uint32_t(main_ram_.size()), main_ram_.data(), main_ram_.data(),
+                           &main_ram_dirty_);
+}
+
+// What the processor would read, without what reading does: the sound-status port answers
+// without using up one of its busy reads, so a debugger or a peer that peeks changes nothing.
+uint16_t kestrel_machine::peek(uint32_t address) {
+    if (within(address, sound_status_start, sound_status_end)) return sound_wait_ > 0 ? 0 : 0xFFFF;
+    return uint16_t(read(address));
 }
 
 uint32_t kestrel_machine::read(uint32_t address) {
@@ -73,8 +81,9 @@ uint32_t kestrel_machine::read(uint32_t address) {
 
 void kestrel_machine::write(uint32_t address, uint32_t data, uint32_t mask) {
     if (within(address, main_ram_start, main_ram_end)) [[likely]] {
-        uint16_t& word = main_ram_[word_of(address, main_ram_start)];
-        word = merge(word, data, mask);
+        const uint32_t index = word_of(address, main_ram_start);
+        main_ram_[index] = merge(main_ram_[index], data, mask);
+        main_ram_dirty_.mark_word16(index);
         return;
     }
     if (address < vram_end) {

@@ -5,23 +5,25 @@
 #include <limits>
 
 #include "emu/running_machine.h"
+#include "emu/state_io.h"
 
 sound_mixer::sound_mixer(running_machine& machine)
     : machine_(machine), last_collection_(machine.time_now()) {}
 
 void sound_mixer::fetch_audio(std::vector<float>& out) {
     const emu_time now = machine_.time_now();
-    double elapsed = 0.0;
+    uint64_t count = 0;
     if (now.is_never())
-        elapsed = double(never_seconds);
+        count = uint64_t(1) << 40;  // dropped below
     else if (!last_collection_.is_never() && now > last_collection_)
-        elapsed = (now - last_collection_).as_double();
-    const double x = elapsed * output_rate + carry_;
-    int32_t f = std::numeric_limits<int32_t>::min();
-    if (x >= double(std::numeric_limits<int32_t>::min()) && x < 2147483648.0) f = int32_t(x);
+        count = counter_.advance(now - last_collection_, output_rate);
     // A span too long to express as one frame is dropped whole rather than leaving a carry of
     // billions of samples for the next frame to emit.
-    carry_ = f == std::numeric_limits<int32_t>::min() ? 0.0 : x - f;
+    int32_t f = 0;
+    if (count > uint64_t(std::numeric_limits<int32_t>::max()))
+        counter_.clear();
+    else
+        f = int32_t(count);
     last_collection_ = now;
 
     const size_t base = out.size();
@@ -51,4 +53,10 @@ void sound_mixer::fetch_audio(std::vector<float>& out) {
         }
         source->clear_buffer();
     }
+}
+
+void sound_mixer::visit_state(state_io& io) {
+    io.section("mixer");
+    io.item(last_collection_);
+    counter_.visit_state(io, output_rate);
 }

@@ -11,6 +11,7 @@
 #include "emu/sound_stream.h"
 
 class running_machine;
+class state_io;
 
 // The board's sources in mixing order. The sound boards own the sources; the list only
 // refers to them.
@@ -29,11 +30,13 @@ public:
     // Appends the 48 kHz samples of the emulated time since the previous call.
     void fetch_audio(std::vector<float>& out);
 
-    double carry() const { return carry_; }
+    double carry() const { return counter_.fraction(output_rate); }
+    // The time of the last collection and the fraction of a sample it left over.
+    void visit_state(state_io& io);
 
 private:
     running_machine& machine_;
     sound_source_list sources_;
-    double carry_ = 0.0;
+    sample_counter counter_;
     emu_time last_collection_;
 };

@@ -4,17 +4,35 @@
 #include <algorithm>
 
 #include "emu/running_machine.h"
+#include "emu/state_io.h"
 
 namespace {
-// Seconds between two emulated times, for sample counts only. Counting from "never" gives
-// nothing.
-double elapsed_seconds(const emu_time& since, const emu_time& now) {
-    if (since.is_never()) return 0.0;
-    return (now - since).as_double();
-}
+using wide = sample_counter::wide;
+constexpr wide attoseconds = wide(attoseconds_per_second);
 }  // namespace
 
-void stream_source::configure(running_machine& time_source, double rate, float gain) {
+uint64_t sample_counter::advance(const emu_time& elapsed, const sample_rate& rate) {
+    if (elapsed.is_never() || elapsed.seconds < 0) return 0;
+    const wide span = wide(uint64_t(elapsed.seconds)) * attoseconds + wide(uint64_t(elapsed.attoseconds));
+    const wide unit = wide(rate.denominator) * attoseconds;
+    const wide total = span * rate.numerator + remainder_;
+    remainder_ = total % unit;
+    return uint64_t(total / unit);
+}
+
+double sample_counter::fraction(const sample_rate& rate) const {
+    return double(remainder_) / (double(rate.denominator) * 1e18);
+}
+
+void sample_counter::visit_state(state_io& io, const sample_rate& rate) {
+    uint64_t low = uint64_t(remainder_), high = uint64_t(remainder_ >> 64);
+    io.item(low);
+    io.item(high);
+    remainder_ = (wide(high) << 64) | low;
+    if (io.loading() && remainder_ >= wide(rate.denominator) * attoseconds) state_io::fail("a sample remainder is out of range");
+}
+
+void stream_source::configure(running_machine& time_source, sample_rate rate, float gain) {
     time_source_ = &time_source;
     rate_ = rate;
     gain_ = gain;
@@ -31,14 +49,12 @@ void stream_source::update_to(const emu_time& now) {
         // A machine whose time has run out to "never" has no samples to give: counting the
         // 10^9 seconds would ask for some 10^13 samples at once.
         last_update_ = now;
-        carry_ = 0.0;
+        counter_.clear();
         return;
     }
-    const double x = elapsed_seconds(last_update_, now) * rate_ + carry_;
-    const double whole = double(uint64_t(x));
-    carry_ = x - whole;
+    // Counting from "never" gives nothing.
+    const size_t n = last_update_.is_never() ? 0 : size_t(counter_.advance(now - last_update_, rate_));
     last_update_ = now;
-    const size_t n = size_t(whole);
     if (n == 0) return;
     const size_t old_size = buffer_.size();
     buffer_.resize(old_size + n);
@@ -63,4 +79,27 @@ void dac_queue_source::generate(float* out, size_t count) {
     }
     queue_.erase(queue_.begin(), queue_.begin() + ptrdiff_t(read_position_));
     read_position_ = 0;
+}
+
+// Samples still in the buffer at a save belong to the next collection, so they are state too.
+void stream_source::visit_stream_state(state_io& io) {
+    io.item(last_update_);
+    counter_.visit_state(io, rate_);
+    io.variable(buffer_, size_t(1) << 24);
+}
+
+void dac8_source::visit_state(state_io& io) {
+    io.section("dac8");
+    visit_stream_state(io);
+    io.item(value_);
+}
+
+void dac_queue_source::visit_state(state_io& io) {
+    io.section("dac_queue");
+    visit_stream_state(io);
+    io.variable(queue_, size_t(1) << 20);
+    io.item(read_position_);
+    if (io.loading() && read_position_ > queue_.size()) state_io::fail("a queue position is out of range");
+    io.item(last_value_);
+    io.item(enabled_);
 }

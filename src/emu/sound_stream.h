@@ -11,6 +11,37 @@
 #include "emu/emu_time.h"
 
 class running_machine;
+class state_io;
+
+// Samples per second as an exact fraction (1 MHz / 132 for the OKI), so sample counts are
+// integer arithmetic and every machine counts the same samples.
+struct sample_rate {
+    uint64_t numerator = 48000;
+    uint64_t denominator = 1;
+    constexpr sample_rate() = default;
+    constexpr sample_rate(uint64_t per_second) : numerator(per_second) {}
+    constexpr sample_rate(uint64_t n, uint64_t d) : numerator(n), denominator(d ? d : 1) {}
+    constexpr double as_double() const { return double(numerator) / double(denominator); }
+};
+
+// Counts whole samples of a rate over spans of emulated time, keeping the remainder exactly
+// (in attosecond-samples), so many short spans give the same count as one long one.
+class sample_counter {
+public:
+    // Spans of up to 10^9 seconds times rates of up to 2^32 need more than 64 bits.
+    __extension__ typedef unsigned __int128 wide;
+
+    // Whole samples in `elapsed` plus what earlier spans left over.
+    uint64_t advance(const emu_time& elapsed, const sample_rate& rate);
+    void clear() { remainder_ = 0; }
+    // The fraction of a sample carried, for diagnostics.
+    double fraction(const sample_rate& rate) const;
+    void visit_state(state_io& io, const sample_rate& rate);
+
+private:
+    // Below denominator * 10^18.
+    wide remainder_ = 0;
+};
 
 class stream_source {
 public:
@@ -21,7 +52,7 @@ public:
 
     // Sets the time source, rate and mixing gain; the buffer is complete up to the time
     // source's current time.
-    void configure(running_machine& time_source, double rate, float gain);
+    void configure(running_machine& time_source, sample_rate rate, float gain);
 
     // Brings the buffer up to the time source's current time.
     void update();
@@ -33,9 +64,12 @@ public:
     void clear_buffer() { buffer_.clear(); }
 
     float gain() const { return gain_; }
-    double rate() const { return rate_; }
-    double carry() const { return carry_; }
+    double rate() const { return rate_.as_double(); }
+    double carry() const { return counter_.fraction(rate_); }
     const emu_time& last_update() const { return last_update_; }
+
+    // Position in time and the samples not yet collected; each kind adds its chip's state.
+    void visit_stream_state(state_io& io);
 
 protected:
     // Writes exactly `count` samples of the chip's output, continuing where the previous call
@@ -47,8 +81,8 @@ protected:
 private:
     std::vector<float> buffer_;
     float gain_ = 1.0f;
-    double rate_ = 48000.0;
-    double carry_ = 0.0;
+    sample_rate rate_;
+    sample_counter counter_;
     emu_time last_update_ = time_zero;
 };
 
@@ -58,6 +92,7 @@ public:
     // Brings the stream up to now first, so the samples before the write keep the old value.
     void set_value(float value);
     float value() const { return value_; }
+    void visit_state(state_io& io);
 
 protected:
     void generate(float* out, size_t count) override;
@@ -80,6 +115,7 @@ public:
     // The values not yet played (the owner may cut a runaway producer's backlog).
     std::vector<int16_t>& queue() { return queue_; }
     float last_value() const { return last_value_; }
+    void visit_state(state_io& io);
 
 protected:
     void generate(float* out, size_t count) override;

@@ -120,7 +120,9 @@ TEST(KestrelMachine, SoundCommandNeedsBothLanesAndHandsShakesFor128Reads) {
     EXPECT_EQ(board->sound().command_count(), 1u);
     board->machine().run_until(board->machine().time_now() + emu_time{0, 10'000'000'000'000});
     EXPECT_EQ(board->sound().command_latch(), 0x42);
-    for (int i = 0; i < 128; ++i) ASSERT_EQ(board->peek(sound_status + 0x10), 0) << "read " << i;
+    // A peek looks without using up the processor's busy reads.
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(board->peek(sound_status), 0) << "peek " << i;
+    for (int i = 0; i < 128; ++i) ASSERT_EQ(board->read(sound_status + 0x10), 0u) << "read " << i;
     EXPECT_EQ(board->peek(sound_status), 0xFFFF);
 
     board->poke(sound_control, 0x0107, 0xFFFF);  // bit 8 set releases the sound processor

@@ -46,8 +46,8 @@ TEST(sound_mixer, resamples_each_source_onto_the_frame_and_sums_with_gains) {
     ramp_source half_rate;   // 24 samples in 1 ms: stretched to 48
     ramp_source double_rate; // 96 samples in 1 ms: every second one is taken
     dac8_source idle;        // a DAC at 0 between them adds nothing
-    half_rate.configure(machine, 24'000.0, 2.0f);
-    double_rate.configure(machine, 96'000.0, 0.5f);
+    half_rate.configure(machine, 24'000, 2.0f);
+    double_rate.configure(machine, 96'000, 0.5f);
     mixer.sources() = {&half_rate, &idle, &double_rate};
 
     std::vector<float> out = {42.0f};  // collection appends
@@ -70,7 +70,7 @@ TEST(sound_mixer, a_silent_frame_still_gives_the_frame_length_of_zeros) {
     running_machine machine;
     sound_mixer mixer(machine);
     ramp_source slow;  // 10 Hz: no sample completes within 1 ms
-    slow.configure(machine, 10.0, 1.0f);
+    slow.configure(machine, 10, 1.0f);
     mixer.sources() = {&slow};
     machine.run_until(microseconds(1000));
     std::vector<float> out;
@@ -86,7 +86,7 @@ TEST(sound_mixer, a_dac_change_in_mid_frame_lands_at_its_time) {
     running_machine machine;
     sound_mixer mixer(machine);
     dac8_source dac;
-    dac.configure(machine, 32'000.0, 0.1f);
+    dac.configure(machine, 32'000, 0.1f);
     mixer.sources() = {&dac};
     machine.run_until(microseconds(500));
     dac.set_value(1.0f);

@@ -34,7 +34,7 @@ TEST(sound_stream, update_generates_up_to_now_once_and_continues) {
     source.update();  // not configured yet: no time source, nothing happens
     EXPECT_TRUE(source.buffer().empty());
 
-    source.configure(machine, 10'000.0, 0.5f);
+    source.configure(machine, 10'000, 0.5f);
     EXPECT_EQ(source.gain(), 0.5f);
     machine.run_until(microseconds(1000));
     source.update();
@@ -52,7 +52,7 @@ TEST(sound_stream, update_generates_up_to_now_once_and_continues) {
 TEST(sound_stream, carry_keeps_fractional_samples_between_updates) {
     running_machine machine;
     counting_source source;
-    source.configure(machine, 1000.0, 1.0f);
+    source.configure(machine, 1000, 1.0f);
     // 1.5 samples per update: 1, 2, 1, 2, ... with the half sample carried over.
     for (int k = 1; k <= 8; ++k) {
         machine.run_until(microseconds(1500 * k));
@@ -66,7 +66,7 @@ TEST(sound_stream, configure_starts_counting_at_the_current_time) {
     running_machine machine;
     machine.run_until(microseconds(5000));
     counting_source source;
-    source.configure(machine, 1000.0, 1.0f);
+    source.configure(machine, 1000, 1.0f);
     machine.run_until(microseconds(7000));
     source.update();
     EXPECT_EQ(source.buffer().size(), 2u);
@@ -75,7 +75,7 @@ TEST(sound_stream, configure_starts_counting_at_the_current_time) {
 TEST(sound_stream, catching_up_to_never_generates_nothing) {
     running_machine machine;
     counting_source source;
-    source.configure(machine, 48'000.0, 1.0f);
+    source.configure(machine, 48'000, 1.0f);
     source.update_to(time_never);  // would be 4.8 * 10^13 samples
     EXPECT_TRUE(source.buffer().empty());
     EXPECT_EQ(source.last_update(), time_never);
@@ -87,7 +87,7 @@ TEST(dac8_source, write_inside_a_slice_changes_only_later_samples) {
     cpu.set_machine(machine);
     machine.add_cpu(cpu);
     dac8_source dac;
-    dac.configure(machine, 48'000.0, 1.0f);
+    dac.configure(machine, 48'000, 1.0f);
     // At 500 us, in the middle of the processor's slice.
     cpu.at_cycle(500, [&] { dac.set_value(0.75f); });
     machine.run_until(microseconds(1000));
@@ -100,7 +100,7 @@ TEST(dac8_source, write_inside_a_slice_changes_only_later_samples) {
 TEST(dac_queue_source, consumes_the_queue_then_holds_the_last_value) {
     running_machine machine;
     dac_queue_source dac;
-    dac.configure(machine, 1000.0, 1.0f);
+    dac.configure(machine, 1000, 1.0f);
     dac.push(16384);
     dac.push(-32768);
     dac.push(8192);

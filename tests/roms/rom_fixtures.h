@@ -75,6 +75,8 @@ public:
     uint32_t rom_hash() override { return 0; }
     uint16_t peek(uint32_t) override { return 0; }
     void poke(uint32_t, uint16_t, uint16_t) override {}
+    const char* board_name() const override { return "stub"; }
+    void visit_state(state_io&) override {}
 };
 
 // Installs board constructors that keep the images they receive; restores the previous

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "boards/arcade_machine.h"
+#include "emu/state_io.h"
 
 class fake_board final : public arcade_machine {
 public:
@@ -42,4 +43,10 @@ public:
     uint32_t rom_hash() override { return 0x5678; }
     uint16_t peek(uint32_t) override { return 0xFFFF; }
     void poke(uint32_t, uint16_t, uint16_t) override {}
+    // Its state is the frame count, so saving, loading and rewinding show in `frames`.
+    const char* board_name() const override { return "fake"; }
+    void visit_state(state_io& io) override {
+        io.section("fake");
+        io.item(frames);
+    }
 };

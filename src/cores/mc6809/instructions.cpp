@@ -20,6 +20,28 @@ mc6809e_device::mc6809e_device(std::string tag, uint32_t clock) : cpu_device(std
 
 void mc6809e_device::device_start() { tables_ = &tables(); }
 
+void mc6809e_device::visit_state(state_io& io) {
+    cpu_device::visit_state(io);
+    io.section("mc6809");
+    io.item(regs_.pc);
+    io.item(regs_.x);
+    io.item(regs_.y);
+    io.item(regs_.u);
+    io.item(regs_.s);
+    io.item(regs_.a);
+    io.item(regs_.b);
+    io.item(regs_.dp);
+    io.item(regs_.cc);
+    io.item(opcode_);
+    io.item(irq_);
+    io.item(firq_);
+    io.item(nmi_level_);
+    io.item(nmi_latched_);
+    io.item(nmi_armed_);
+    io.ranged(wait_, wait_state::none, wait_state::sync);
+    if (io.loading()) update_pending();
+}
+
 // Reset masks both FIRQ and IRQ, clears the direct page and fetches PC from 0xFFFE. NMI stays
 // disarmed until the program first loads S, so it cannot fire before a stack exists.
 void mc6809e_device::device_reset() {

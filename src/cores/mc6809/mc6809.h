@@ -54,6 +54,9 @@ public:
     const mc6809_registers& registers() const { return regs_; }
     // True while the processor sits in CWAI or SYNC waiting for an interrupt.
     bool waiting() const { return wait_ != wait_state::none; }
+    bool in_sync() const { return wait_ == wait_state::sync; }
+    // Registers, interrupt inputs and the CWAI/SYNC wait.
+    void visit_state(state_io& io);
 
     uint32_t min_cycles() const override { return 2; }
     uint32_t max_cycles() const override { return 20; }

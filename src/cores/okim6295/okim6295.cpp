@@ -1,6 +1,8 @@
 // MSM6295 command handling, phrase playback and ADPCM decoding.
 #include "cores/okim6295/okim6295.h"
 
+#include "emu/state_io.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,4 +109,19 @@ void okim6295_source::generate(float* out, size_t count) {
             }
         }
     }
+}
+
+void okim6295_source::visit_state(state_io& io) {
+    io.section("okim6295");
+    visit_stream_state(io);
+    for (voice& v : voices_) {
+        io.item(v.playing);
+        io.item(v.start);
+        io.item(v.position);
+        io.item(v.length);
+        io.item(v.volume);
+        io.ranged<int32_t>(v.adpcm.signal, -2048, 2047);
+        io.ranged<int32_t>(v.adpcm.step, 0, 48);
+    }
+    io.ranged<int32_t>(pending_phrase_, -1, 127);
 }

@@ -50,6 +50,7 @@ public:
 
     const voice& voice_state(int index) const { return voices_[index & 3]; }
     int32_t pending_phrase() const { return pending_phrase_; }
+    void visit_state(state_io& io);
 
 protected:
     void generate(float* out, size_t count) override;

@@ -29,9 +29,12 @@ TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_word_pair(uint32_t bit_add
 }
 
 inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uint16_t mask) {
-    if (uint16_t* page = write_pages_[bit_address >> direct_page_shift]) {
-        uint16_t& word = page[(bit_address >> 4) & (direct_page_words - 1)];
+    const uint32_t page_index = bit_address >> direct_page_shift;
+    if (uint16_t* page = write_pages_[page_index]) {
+        const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
+        uint16_t& word = page[offset];
         word = uint16_t((word & ~mask) | (data & mask));
+        write_marks_[page_index][offset / (state_block_bytes / 2)] = dirty_blocks::all_stale;
         return;
     }
     bus_->write(bit_address & ~15u, data, mask);

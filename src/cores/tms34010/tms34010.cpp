@@ -12,7 +12,7 @@ tms34010_device::tms34010_device(std::string name, uint32_t clock) : cpu_device(
 }
 
 bool tms34010_device::set_direct_window(uint32_t start, uint32_t word_count, const uint16_t* words,
-                                        uint16_t* writable) {
+                                        uint16_t* writable, dirty_blocks* dirty) {
     const uint32_t page_bits = 1u << direct_page_shift;
     const uint32_t pages = word_count / direct_page_words;
     if (!words || start % page_bits != 0 || word_count % direct_page_words != 0 || pages == 0 ||
@@ -22,8 +22,22 @@ bool tms34010_device::set_direct_window(uint32_t start, uint32_t word_count, con
         const size_t index = (start >> direct_page_shift) + page;
         read_pages_[index] = words + size_t(page) * direct_page_words;
         write_pages_[index] = writable ? writable + size_t(page) * direct_page_words : nullptr;
+        const bool tracked = writable && dirty && dirty->block_count() >= size_t(pages) * blocks_per_page;
+        write_marks_[index] = tracked ? dirty->marks() + size_t(page) * blocks_per_page : scratch_marks_;
     }
     return true;
+}
+
+void tms34010_device::visit_state(state_io& io) {
+    cpu_device::visit_state(io);
+    io.section("tms34010");
+    io.item(regs_.r);
+    io.item(regs_.pc);
+    io.item(regs_.st);
+    io.item(regs_.io);
+    io.item(shiftreg_mode_);
+    io.items(shiftreg_, std::size(shiftreg_));
+    if (io.loading()) irq_check_ = true;
 }
 
 void tms34010_device::device_start() {

@@ -13,6 +13,7 @@
 #include "emu/device.h"
 #include "emu/mem_bus.h"
 #include "emu/screen.h"
+#include "emu/state_io.h"
 
 class emu_timer;
 struct tms34010_ops;
@@ -31,7 +32,10 @@ public:
     // direct pages (start and size multiples of 64 Ki words); false, and nothing mapped, if not.
     static constexpr uint32_t direct_page_shift = 20;  // bits: 64 Ki words a page
     static constexpr uint32_t direct_page_words = 1u << (direct_page_shift - 4);
-    bool set_direct_window(uint32_t start, uint32_t word_count, const uint16_t* words, uint16_t* writable = nullptr);
+    // Writes through a window mark their blocks in `dirty` when it is given (the board's record
+    // of what changed, for per-frame state hashes and rewind).
+    bool set_direct_window(uint32_t start, uint32_t word_count, const uint16_t* words, uint16_t* writable = nullptr,
+                           dirty_blocks* dirty = nullptr);
     void set_halt_on_reset(bool halt) { halt_on_reset_ = halt; }
     void set_pixel_clock(uint32_t hz) { pixel_clock_ = hz; }
     void set_pixels_per_clock(int pixels) { pixels_per_clock_ = pixels > 0 ? pixels : 1; }
@@ -64,6 +68,9 @@ public:
     tms34010::registers& state() { return regs_; }
     const tms34010::registers& state() const { return regs_; }
     uint32_t pc() const { return regs_.pc; }
+    // Registers, I/O registers and the shift register (an interrupted PIXBLT or FILL keeps its
+    // progress in the registers, so a state saved in the middle resumes it).
+    void visit_state(state_io& io);
 
 private:
     friend struct tms34010_ops;
@@ -134,6 +141,11 @@ private:
     static constexpr size_t direct_page_count = size_t(1) << (32 - direct_page_shift);
     const uint16_t* read_pages_[direct_page_count]{};
     uint16_t* write_pages_[direct_page_count]{};
+    // Each writable page's first dirty mark (one byte per block of the page); pages without a
+    // record share a scratch array, so the write path needs no test.
+    uint8_t* write_marks_[direct_page_count]{};
+    static constexpr size_t blocks_per_page = direct_page_words * 2 / state_block_bytes;
+    uint8_t scratch_marks_[blocks_per_page]{};
     bool halt_on_reset_ = false;
     uint32_t pixel_clock_ = 0;
     int pixels_per_clock_ = 1;

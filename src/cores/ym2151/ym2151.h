@@ -12,6 +12,8 @@
 #include "cores/ym2151/registers.h"
 #include "cores/ym2151/tables.h"
 
+class state_io;
+
 // What the engine needs from its owner.
 class ym2151_interface {
 public:
@@ -53,6 +55,8 @@ public:
     void generate(int32_t& left, int32_t& right);
 
     const ym2151_registers& state() const { return m_regs; }
+    // state.cpp: every register and running value; the renderers are chosen again on load.
+    void visit_state(state_io& io);
 
 private:
     // ym2151.cpp

@@ -2,12 +2,13 @@
 #include "cores/ym2151/ym2151_source.h"
 
 #include "emu/running_machine.h"
+#include "emu/state_io.h"
 
 ym2151_source::ym2151_source() : engine_(*this) {}
 
 void ym2151_source::configure(running_machine& time_source, uint32_t clock, float gain) {
     clock_ = clock;
-    stream_source::configure(time_source, double(clock / 64), gain);
+    stream_source::configure(time_source, sample_rate(clock / 64), gain);
     for (int t = 0; t < 2; ++t) {
         if (!timers_[t]) timers_[t] = time_source.timer_alloc(t == 0 ? "ym2151.timer_a" : "ym2151.timer_b", [this](int32_t which) { timer_fired(which); });
     }
@@ -58,4 +59,10 @@ void ym2151_source::ym2151_timer_request(int timer, int32_t duration) {
 
 void ym2151_source::ym2151_interrupt_changed(bool asserted) {
     if (interrupt_) interrupt_(asserted ? 1 : 0);
+}
+
+void ym2151_source::visit_state(state_io& io) {
+    io.section("ym2151_source");
+    visit_stream_state(io);
+    engine_.visit_state(io);
 }

@@ -31,6 +31,8 @@ public:
     uint32_t clock() const { return clock_; }
     const ym2151_engine& engine() const { return engine_; }
     emu_timer* timer(int index) const { return timers_[index & 1]; }
+    // The stream position and the engine (the timers are the machine's, saved with it).
+    void visit_state(state_io& io);
 
 protected:
     void generate(float* out, size_t count) override;

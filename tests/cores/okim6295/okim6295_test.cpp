@@ -22,7 +22,7 @@ namespace {
 
 class oki_rig {
 public:
-    explicit oki_rig(double rate = 1000.0) {
+    explicit oki_rig(sample_rate rate = 1000) {
         oki.configure(machine, rate, 1.0f);
         oki.set_read_function([this](uint32_t address) { return memory.at(address); });
     }
@@ -97,7 +97,7 @@ TEST(okim6295, a_phrase_ending_at_or_before_its_start_starts_nothing) {
 }
 
 TEST(okim6295, plays_each_nibble_high_first_until_the_phrase_end) {
-    oki_rig rig(1000.0);
+    oki_rig rig(1000);
     rig.set_phrase(1, 0x100, 0x101);
     rig.memory[0x100] = 0x7F;
     rig.memory[0x101] = 0x07;
@@ -116,7 +116,7 @@ TEST(okim6295, attenuation_scales_the_voice) {
     // The data sheet's steps of about 3 dB down to -24 dB at 8; 9-15 mute the voice.
     struct { uint8_t attenuation; float factor; } cases[] = {{0, 1.0f}, {1, 0.6875f}, {4, 0.25f}, {8, 0.0625f}, {9, 0.0f}, {15, 0.0f}};
     for (const auto& c : cases) {
-        oki_rig rig(1000.0);
+        oki_rig rig(1000);
         rig.set_phrase(1, 0x100, 0x101);
         rig.memory[0x100] = 0x70;  // first nibble 7 decodes to 30
         rig.oki.write_command(0x81);
@@ -172,7 +172,7 @@ TEST(okim6295, plays_back_what_an_independent_encoder_wrote) {
     std::filesystem::remove_all(folder);
     ASSERT_EQ(vox.size(), size_t(count / 2));
 
-    oki_rig rig(8000.0);
+    oki_rig rig(8000);
     std::copy(vox.begin(), vox.end(), rig.memory.begin() + 0x1000);
     rig.set_phrase(5, 0x1000, 0x1000 + uint32_t(vox.size()) - 1);
     rig.oki.write_command(0x85);
