@@ -2,6 +2,7 @@
 #include "boards/machine_state.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include <zlib.h>
 
@@ -66,7 +67,7 @@ uint32_t crc_of(const uint8_t* data, size_t size) {
 state_load_result refuse(state_refusal why, std::string detail = {}) { return {why, std::move(detail)}; }
 }  // namespace
 
-std::vector<uint8_t> save_machine_state(arcade_machine& board, const std::string& game) {
+std::vector<uint8_t> save_machine_state(arcade_machine& board, const std::string& game, uint64_t frame) {
     std::vector<uint8_t> payload;
     state_io io = state_io::saver(payload);
     board.visit_state(io);
@@ -77,9 +78,15 @@ std::vector<uint8_t> save_machine_state(arcade_machine& board, const std::string
     put_text(file, board.board_name());
     put_text(file, game);
     put_u32(file, board.rom_hash());
+    put_u64(file, frame);
     put_u64(file, payload.size());
     put_u32(file, crc_of(payload.data(), payload.size()));
-    file.insert(file.end(), payload.begin(), payload.end());
+    // Deflated: most of a machine's memory is zeros or repeats, so a 2 MB state packs small.
+    uLongf packed_size = compressBound(uLong(payload.size()));
+    std::vector<uint8_t> packed(packed_size);
+    if (compress2(packed.data(), &packed_size, payload.data(), uLong(payload.size()), Z_BEST_SPEED) != Z_OK)
+        throw std::runtime_error("cannot compress the machine state");
+    file.insert(file.end(), packed.begin(), packed.begin() + ptrdiff_t(packed_size));
     return file;
 }
 
@@ -90,19 +97,24 @@ state_load_result load_machine_state(arcade_machine& board, const std::string& g
     std::vector<uint8_t> rest(file.begin() + sizeof(magic), file.end());
     header_reader header(rest);
     uint32_t version = 0, rom_hash = 0, crc = 0;
-    uint64_t length = 0;
+    uint64_t length = 0, frame = 0;
     std::string board_name, game_name;
     if (!header.u32(version)) return refuse(state_refusal::not_a_state);
     if (version != machine_state_version) return refuse(state_refusal::other_version, std::to_string(version));
-    if (!header.text(board_name) || !header.text(game_name) || !header.u32(rom_hash) || !header.u64(length) ||
+    if (!header.text(board_name) || !header.text(game_name) || !header.u32(rom_hash) || !header.u64(frame) || !header.u64(length) ||
         !header.u32(crc))
         return refuse(state_refusal::damaged);
     if (board_name != board.board_name()) return refuse(state_refusal::other_board, board_name);
     if (game_name != game) return refuse(state_refusal::other_game, game_name);
     if (rom_hash != board.rom_hash()) return refuse(state_refusal::other_roms);
-    const uint8_t* payload = rest.data() + header.position();
-    if (length != rest.size() - header.position() || crc_of(payload, size_t(length)) != crc)
+    if (length > max_machine_state_bytes) return refuse(state_refusal::damaged);
+    std::vector<uint8_t> unpacked(static_cast<size_t>(length));
+    uLongf unpacked_size = uLongf(length);
+    const uint8_t* packed = rest.data() + header.position();
+    if (uncompress(unpacked.data(), &unpacked_size, packed, uLong(rest.size() - header.position())) != Z_OK ||
+        unpacked_size != length || crc_of(unpacked.data(), unpacked.size()) != crc)
         return refuse(state_refusal::damaged);
+    const uint8_t* payload = unpacked.data();
 
     // Whatever the payload holds, the board must come out of this either loaded or unchanged.
     std::vector<uint8_t> before;
@@ -117,7 +129,9 @@ state_load_result load_machine_state(arcade_machine& board, const std::string& g
         board.visit_state(back);
         return refuse(state_refusal::malformed, error.what());
     }
-    return {};
+    state_load_result loaded;
+    loaded.frame = frame;
+    return loaded;
 }
 
 uint64_t machine_state_hash(arcade_machine& board) {

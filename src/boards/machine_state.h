@@ -1,8 +1,8 @@
 // Saved machine states: the file form of a board's state, the full-state hash, and the checks
 // that keep a state from landing in the wrong machine.
 //
-// A state file is a header (magic, format version, board kind, game, the ROMs' hash, payload
-// length and CRC-32) followed by the board's state visit. Loading checks the header, then loads
+// A state file is a header (magic, format version, board kind, game, the ROMs' hash, the number
+// of frames run, payload length and CRC-32) followed by the board's state visit. Loading checks the header, then loads
 // the payload; if anything is wrong the board is put back exactly as it was.
 #pragma once
 
@@ -31,11 +31,12 @@ enum class state_refusal {
 struct state_load_result {
     state_refusal refusal = state_refusal::none;
     std::string detail;  // what was found (the other game's name, the parse error)
+    uint64_t frame = 0;  // frames run when the state was saved
     bool ok() const { return refusal == state_refusal::none; }
 };
 
-// The board's state as a file for `game` (its short name).
-std::vector<uint8_t> save_machine_state(arcade_machine& board, const std::string& game);
+// The board's state as a file for `game` (its short name), `frame` frames into the run.
+std::vector<uint8_t> save_machine_state(arcade_machine& board, const std::string& game, uint64_t frame = 0);
 
 // Loads a state file into `board`, which runs `game`. On refusal the board is unchanged.
 state_load_result load_machine_state(arcade_machine& board, const std::string& game, const std::vector<uint8_t>& file);

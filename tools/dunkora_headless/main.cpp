@@ -1,6 +1,7 @@
 // The headless runner: loads a game through the same ROM store as the program, runs it for a
-// number of frames with no control pressed and writes what it produced (picture, sound, RAM,
-// NVRAM) to files, for tests, debugging and benchmarks without a window.
+// number of frames (with no control pressed, or as an input script says) and writes what it
+// produced (picture, sound, RAM, NVRAM, machine state, a hash of the state every frame) to
+// files, for tests, debugging, replays and benchmarks without a window.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "boards/board_registry.h"
+#include "app/user_file.h"
 #include "boards/kestrel_machine.h"
+#include "boards/machine_state.h"
+#include "input_script.h"
 #include "options.h"
 #include "outputs.h"
 #include "roms/game_catalogue.h"
@@ -75,21 +79,63 @@ int main(int argc, char** argv) {
 
     board->set_dips(dip_settings{});
     board->reset();
-    const player_inputs no_controls{};
+
+    input_script script;
+    if (!options.inputs.empty()) {
+        std::vector<uint8_t> text;
+        if (read_user_file(options.inputs, size_t(16) << 20, text) != user_file_status::ok) {
+            std::fprintf(stderr, "cannot read %s\n", options.inputs.c_str());
+            return 1;
+        }
+        if (!script.parse(std::string(text.begin(), text.end()), error)) {
+            std::fprintf(stderr, "%s: %s\n", options.inputs.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    uint64_t first_frame = 0;
+    if (!options.state_in.empty()) {
+        std::vector<uint8_t> state;
+        if (read_user_file(options.state_in, max_machine_state_bytes, state) != user_file_status::ok) {
+            std::fprintf(stderr, "cannot read %s\n", options.state_in.c_str());
+            return 1;
+        }
+        const state_load_result loaded = load_machine_state(*board, options.short_name, state);
+        if (!loaded.ok()) {
+            std::fprintf(stderr, "%s: %s%s%s\n", options.state_in.c_str(), state_refusal_text(loaded, true).c_str(),
+                         loaded.detail.empty() ? "" : ": ", loaded.detail.c_str());
+            return 1;
+        }
+        first_frame = loaded.frame;
+    }
+    std::FILE* hash_log = nullptr;
+    if (!options.hash_log.empty() && !(hash_log = std::fopen(options.hash_log.c_str(), "w"))) {
+        std::fprintf(stderr, "cannot write %s\n", options.hash_log.c_str());
+        return 1;
+    }
+
     std::vector<float> audio;
     // About 880 samples a frame at 54.7 Hz; reserve up front for a WAV of a few minutes at
     // most, so a huge frame count cannot ask for terabytes before the first frame.
     if (!options.wav.empty()) audio.reserve(size_t(std::min<int64_t>(options.frames, 10'000)) * 1000);
 
     const auto start = std::chrono::steady_clock::now();
-    for (int64_t frame = 0; frame < options.frames; ++frame) {
-        board->set_inputs(no_controls);
+    for (int64_t i = 0; i < options.frames; ++i) {
+        const uint64_t frame = first_frame + uint64_t(i);
+        board->set_inputs(script.at(frame));
         board->run_frame();
         board->fetch_audio(audio);
         // Benchmarks run long: keep only the last frame's samples to bound memory.
         if (options.bench && options.wav.empty()) audio.clear();
+        // Frames done, then the hash of the state they leave.
+        if (hash_log)
+            std::fprintf(hash_log, "%llu %016llx\n", static_cast<unsigned long long>(frame + 1),
+                         static_cast<unsigned long long>(machine_state_hash(*board)));
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (hash_log && std::fclose(hash_log) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", options.hash_log.c_str());
+        return 1;
+    }
 
     int result = 0;
     if (!options.png.empty()) {
@@ -107,6 +153,11 @@ int main(int argc, char** argv) {
     }
     if (!options.nvram.empty() && !report_write(write_bytes(options.nvram, board->save_nvram()), options.nvram))
         result = 1;
+    if (!options.state_out.empty()) {
+        const std::vector<uint8_t> state =
+            save_machine_state(*board, options.short_name, first_frame + uint64_t(options.frames));
+        if (!report_write(write_bytes(options.state_out, state), options.state_out)) result = 1;
+    }
 
     std::printf("%s\n", board->debug_stats().c_str());
     std::printf("ram_hash=%08x rom_hash=%08x\n", board->ram_hash(), board->rom_hash());

@@ -5,7 +5,8 @@
 
 const char* const headless_usage =
     "usage: dunkora_headless [--base DIR] [--frames N] [--png FILE] [--wav FILE] [--ram FILE]\n"
-    "                        [--sound-ram FILE] [--nvram FILE] [--bench] SHORTNAME\n";
+    "                        [--sound-ram FILE] [--nvram FILE] [--state-in FILE] [--state-out FILE]\n"
+    "                        [--inputs FILE] [--hash-log FILE] [--bench] SHORTNAME\n";
 
 bool parse_headless_options(int argc, char** argv, headless_options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -21,6 +22,10 @@ bool parse_headless_options(int argc, char** argv, headless_options& options, st
         else if (arg == "--ram") text = &options.ram;
         else if (arg == "--sound-ram") text = &options.sound_ram;
         else if (arg == "--nvram") text = &options.nvram;
+        else if (arg == "--state-in") text = &options.state_in;
+        else if (arg == "--state-out") text = &options.state_out;
+        else if (arg == "--inputs") text = &options.inputs;
+        else if (arg == "--hash-log") text = &options.hash_log;
 
         if (text || arg == "--frames") {
             if (i + 1 >= argc) {

@@ -8,6 +8,9 @@ struct headless_options {
     std::string base;  // holds roms/, data/, saves/; empty: the executable's folder
     int64_t frames = 60;
     std::string png, wav, ram, sound_ram, nvram;
+    // Machine state: start from a saved state, save one after the run; replay a script of
+    // controls; log the full-state hash of every frame.
+    std::string state_in, state_out, inputs, hash_log;
     bool bench = false;
     std::string short_name;
 };

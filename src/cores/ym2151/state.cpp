@@ -9,7 +9,7 @@ void visit_operator(state_io& io, ym2151_operator& op) {
     io.item(op.phase);
     io.item(op.phase_inc);
     io.ranged<uint32_t>(op.env, 0, 1023);
-    io.ranged<uint32_t>(op.level, 0, ym2151_inaudible);
+    io.ranged<uint32_t>(op.level, 0, 1023 << 2);
     io.item(op.am_mask);
     io.ranged<uint32_t>(op.attenuation, 0, ym2151_inaudible);
     io.ranged(op.stage, ym2151_eg_stage::attack, ym2151_eg_stage::release);
