@@ -153,8 +153,7 @@ std::string kestrel_machine::debug_stats() {
                          sound_.oki_write_count(), sound_.ym_write_count(), sound_.dac_write_count());
 }
 
-// Everything but the ROMs and what follows from other state: the colour table comes from the
-// palette, the frame buffer from the screen bitmap.
+// Everything but the ROMs and the frame buffer, which is converted again from the screen bitmap.
 void kestrel_machine::visit_state(state_io& io) {
     io.section("kestrel");
     machine_.visit_state(io);
@@ -169,8 +168,10 @@ void kestrel_machine::visit_state(state_io& io) {
     io.item(inputs_);
     io.item(sound_wait_);
     io.item(frame_count_);
+    // The colour table follows the palette, but entries never written stay transparent black:
+    // it is kept whole rather than recomputed (and, following the palette, not hashed).
+    if (!io.hashing()) io.fixed(colour_table_);
     if (io.loading()) {
-        for (uint32_t i = 0; i < palette_words; ++i) write_palette(i, palette_[i], 0);
         convert_all_ = true;
         reconvert_frame();
     }

@@ -134,8 +134,8 @@ state_load_result load_machine_state(arcade_machine& board, const std::string& g
     return loaded;
 }
 
-uint64_t machine_state_hash(arcade_machine& board) {
-    state_io io = state_io::hasher();
+uint64_t machine_state_hash(arcade_machine& board, bool use_block_cache) {
+    state_io io = state_io::hasher(use_block_cache);
     board.visit_state(io);
     return io.hash();
 }

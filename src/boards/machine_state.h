@@ -42,8 +42,9 @@ std::vector<uint8_t> save_machine_state(arcade_machine& board, const std::string
 state_load_result load_machine_state(arcade_machine& board, const std::string& game, const std::vector<uint8_t>& file);
 
 // A 64-bit hash of everything the board's state holds but derived pictures: two runs are in
-// step exactly when their hashes agree frame after frame.
-uint64_t machine_state_hash(arcade_machine& board);
+// step exactly when their hashes agree frame after frame. Large memories are hashed by blocks,
+// re-reading only the blocks written since the last hash; `use_block_cache` false reads all.
+uint64_t machine_state_hash(arcade_machine& board, bool use_block_cache = true);
 
 // The refusal as one line of text, in English or Spanish.
 std::string state_refusal_text(const state_load_result& result, bool english);

@@ -91,6 +91,7 @@ void state_io::memory(void* data, size_t bytes, dirty_blocks* dirty) {
         if (dirty) dirty->mark_all();
         return;
     case mode::hash:
+        if (!use_block_cache_) dirty = nullptr;
         for (size_t b = 0; b < blocks; ++b) {
             const size_t offset = b * state_block_bytes;
             const size_t size = std::min(state_block_bytes, bytes - offset);

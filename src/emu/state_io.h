@@ -91,7 +91,12 @@ public:
     static state_io saver(std::vector<uint8_t>& out) { return state_io(mode::save, &out, nullptr, 0); }
     // Loads from `size` bytes at `data`.
     static state_io loader(const uint8_t* data, size_t size) { return state_io(mode::load, nullptr, data, size); }
-    static state_io hasher() { return state_io(mode::hash, nullptr, nullptr, 0); }
+    // With `use_block_cache` false every block is read again, whatever its dirty marks say.
+    static state_io hasher(bool use_block_cache = true) {
+        state_io io(mode::hash, nullptr, nullptr, 0);
+        io.use_block_cache_ = use_block_cache;
+        return io;
+    }
     // A rewind snapshot into `out`, sharing the unchanged blocks of `previous` (may be null).
     static state_io snapshotter(state_snapshot& out, const state_snapshot* previous);
     // Loads a rewind snapshot.
@@ -224,4 +229,5 @@ private:
     const state_snapshot* previous_ = nullptr;
     const state_snapshot* restore_ = nullptr;
     size_t block_index_ = 0;
+    bool use_block_cache_ = true;
 };
