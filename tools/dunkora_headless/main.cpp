@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
         }
         const state_load_result loaded = load_machine_state(*board, options.short_name, state);
         if (!loaded.ok()) {
+            const bool explain = loaded.refusal == state_refusal::malformed;
             std::fprintf(stderr, "%s: %s%s%s\n", options.state_in.c_str(), state_refusal_text(loaded, true).c_str(),
-                         loaded.detail.empty() ? "" : ": ", loaded.detail.c_str());
+                         explain ? ": " : "", explain ? loaded.detail.c_str() : "");
             return 1;
         }
         first_frame = loaded.frame;
