@@ -81,6 +81,12 @@ void state_io::memory(void* data, size_t bytes, dirty_blocks* dirty) {
     auto* base = static_cast<uint8_t*>(data);
     const size_t blocks = (bytes + state_block_bytes - 1) / state_block_bytes;
     if (dirty && dirty->block_count() < blocks) dirty = nullptr;  // not this memory's tracker
+    // Under a block, an untracked memory travels with the small values: a snapshot block each
+    // for a few registers would waste most of a kilobyte.
+    if (!dirty && bytes < state_block_bytes) {
+        if (mode_ == mode::snapshot) return put(base, bytes);
+        if (mode_ == mode::restore) return take(base, bytes);
+    }
 
     switch (mode_) {
     case mode::save:
