@@ -127,6 +127,10 @@ bool App::loop_iteration() {
             sleep_ns(1'000'000);  // the peers' inputs have not arrived yet
             return true;
         }
+        if (fast_forward_held && !online) {
+            pacer.restart(monotonic_ns());  // as fast as the host allows; normal pace after
+            return true;
+        }
         bool behind = online && session.frames_ready() > session.input_delay() + 1;
         sleep_ns(pacer.next_frame(machine ? machine->frame_rate() : 0.0, monotonic_ns(), behind));
         return true;

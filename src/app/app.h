@@ -13,6 +13,7 @@
 #include "app/pacing.h"
 #include "app/settings.h"
 #include "boards/arcade_machine.h"
+#include "boards/rewind_ring.h"
 #include "net/net_session.h"
 #include "video/gl_presenter.h"
 
@@ -79,6 +80,10 @@ public:
     void shutdown_video();
 
     std::string nvram_path(int32_t game) const;
+    // Save states (machine_state_keys.cpp): one slot per game, states/<short name>.state.
+    std::string state_path(int32_t game) const;
+    void save_state();
+    void load_state();
     bool notice_pending() const;
 
     // Paths.
@@ -128,6 +133,13 @@ public:
 
     frame_pacer pacer;
 
+    // Held keys of the running game: Tab runs it as fast as the host allows, without sound;
+    // Backspace steps it back through `rewind`, the states of its recent frames.
+    bool fast_forward_held = false;
+    bool rewind_held = false;
+    rewind_ring rewind;
+    uint64_t machine_frames = 0;  // frames the running game has run (saved with its states)
+
     // Hooks for tests and tools. `frame_observer`, when set, sees every picture handed to
     // present_frame (pixels, width, height, in-game flag) before it is drawn or saved.
     std::function<void(const uint32_t*, int32_t, int32_t, bool)> frame_observer;
@@ -143,6 +155,8 @@ private:
 
     void handle_key(const SDL_KeyboardEvent& key);
     void handle_text_entry_key(const SDL_KeyboardEvent& key);
+    void handle_held_key(const SDL_KeyboardEvent& key, bool down);
+    void run_offline_frames();
     void set_title(const std::string& title);
     void queue_audio();
 };

@@ -33,10 +33,15 @@ void App::poll_events() {
             quit = true;
             break;
         case SDL_KEYDOWN:
-            if (text_entry_active)
+            if (text_entry_active) {
                 handle_text_entry_key(event.key);
-            else
+            } else {
                 handle_key(event.key);
+                handle_held_key(event.key, true);
+            }
+            break;
+        case SDL_KEYUP:
+            handle_held_key(event.key, false);
             break;
         case SDL_TEXTINPUT:
             if (!text_entry_active) break;
@@ -186,6 +191,12 @@ void App::handle_key(const SDL_KeyboardEvent& key) {
     case SDLK_p:
     case SDLK_PAUSE:
         if (game_offline) paused = !paused;
+        break;
+    case SDLK_F8:
+        if (machine) save_state();
+        break;
+    case SDLK_F9:
+        if (machine) load_state();
         break;
     default:
         break;

@@ -62,6 +62,8 @@ bool App::start_game(int32_t index, bool remote_setup) {
 
     paused = false;
     test_switch = false;
+    rewind.clear();
+    machine_frames = 0;
     current_game = index;
     mode = AppMode::Running;
     set_title(std::string("Dunkora Recomp - ") + game.title +
@@ -85,6 +87,7 @@ void App::leave_game() {
         machine.reset();
     }
     current_game = -1;
+    rewind.clear();
 
     if (online) {
         std::string message = session.closing_message();

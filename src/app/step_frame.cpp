@@ -46,9 +46,7 @@ bool App::step_frame() {
             ran = true;
         }
     } else if (!paused) {
-        machine->set_inputs(poll_inputs(settings, controllers, test_switch));
-        machine->run_frame();
-        queue_audio();
+        run_offline_frames();
         ran = true;
     }
 

@@ -33,6 +33,14 @@ inline void push_key(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = fals
     SDL_PushEvent(&event);
 }
 
+inline void push_key_up(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
 class headless_app : public ::testing::Test {
 protected:
     void SetUp() override {
