@@ -112,10 +112,7 @@ std::string with_condition(int cond, const std::string& text) {
     return *name ? std::string("IF ") + name + " " + text : text;
 }
 
-std::string reg_or_unknown(int group, int code) {
-    const char* name = register_name(group, code);
-    return name ? name : string_format("R%d.%d", group, code);
-}
+bool is_register(int group, int code) { return register_name(group, code) != nullptr; }
 
 // Compute part followed by another part, or the other part alone when AMF is 0.
 std::string joined(const std::string& compute_text, const std::string& rest) {
@@ -146,8 +143,8 @@ std::string adsp2105_disassemble(uint32_t w) {
         const int g = int(w >> 20) & 1;
         return indirect(false, g * 4 + i, g * 4 + m) + " = " + hex4((w >> 4) & 0xFFFF);
     }
-    if ((w >> 21) == 4) {  // DM read/write at an immediate address
-        return memory_move(w >> 20 & 1, reg_or_unknown(int(w >> 18) & 3, int(w) & 15), "DM(" + hex4((w >> 4) & 0x3FFF) + ")");
+    if ((w >> 21) == 4 && is_register(int(w >> 18) & 3, int(w) & 15)) {  // DM read/write at an immediate address
+        return memory_move(w >> 20 & 1, register_name(int(w >> 18) & 3, int(w) & 15), "DM(" + hex4((w >> 4) & 0x3FFF) + ")");
     }
     if ((w >> 21) == 3) {  // ALU/MAC with DM read/write
         const int g = int(w >> 20) & 1;
@@ -159,7 +156,8 @@ std::string adsp2105_disassemble(uint32_t w) {
                       memory_move(w >> 19 & 1, register_name(0, dreg), indirect(true, 4 + i, 4 + m)));
     }
     if ((w >> 20) == 4) return std::string(register_name(0, int(w) & 15)) + " = " + hex4((w >> 4) & 0xFFFF);
-    if ((w >> 20) == 3) return reg_or_unknown(int(w >> 18) & 3, int(w) & 15) + " = " + hex4((w >> 4) & 0x3FFF);
+    if ((w >> 20) == 3 && is_register(int(w >> 18) & 3, int(w) & 15))
+        return std::string(register_name(int(w >> 18) & 3, int(w) & 15)) + " = " + hex4((w >> 4) & 0x3FFF);
     if ((w >> 19) == 5) {  // ALU/MAC with register move
         const std::string move = std::string(register_name(0, dreg)) + " = " + register_name(0, int(w) & 15);
         return joined(compute(amf, w >> 18 & 1, xop, yop), move);
@@ -179,14 +177,13 @@ std::string adsp2105_disassemble(uint32_t w) {
         return shift(sf, xop) + ", " + memory_move(w >> 15 & 1, register_name(0, dreg), indirect(true, 4 + i, 4 + m));
     if ((w >> 15) == 0x20)
         return shift(sf, xop) + ", " + register_name(0, dreg) + " = " + register_name(0, int(w) & 15);
-    if ((w >> 15) == 0x1E) {
+    if ((w >> 15) == 0x1E && sf < 8) {  // shift by a constant: LSHIFT and ASHIFT only
         const int amount = int(int8_t(w & 0xFF));
         return shift(sf, xop, &amount);
     }
     if ((w >> 15) == 0x1C && (w & 0xF0) == 0) return with_condition(cond, shift(sf, xop));
-    if ((w >> 12) == 0x0D0) {  // register move between any groups
-        return reg_or_unknown(int(w >> 10) & 3, dreg) + " = " + reg_or_unknown(int(w >> 8) & 3, int(w) & 15);
-    }
+    if ((w >> 12) == 0x0D0 && is_register(int(w >> 10) & 3, dreg) && is_register(int(w >> 8) & 3, int(w) & 15))
+        return std::string(register_name(int(w >> 10) & 3, dreg)) + " = " + register_name(int(w >> 8) & 3, int(w) & 15);
     if ((w >> 16) == 0x0C && (w & 3) == 0) {  // mode control
         static const char* const modes[7] = {"TIMER", "M_MODE", "AR_SAT", "AV_LATCH", "BIT_REV", "SEC_REG", "G_MODE"};
         std::string text;

@@ -44,6 +44,15 @@ public:
     explicit adsp2105_rig(const std::string& source, bool direct = true) {
         program = asm2105::assemble(source);
         for (const std::string& error : program.errors) ADD_FAILURE() << error;
+        // Every instruction of every test program also checks the disassembler: its text for
+        // the word assembles back to the same word.
+        for (const asm2105::instruction& i : program.instructions) {
+            uint32_t again = 0;
+            std::string error;
+            const std::string text = adsp2105_disassemble(i.word);
+            EXPECT_TRUE(asm2105::assemble_instruction(text, again, error) && again == i.word)
+                << "line " << i.line << " '" << i.text << "' -> " << text << " -> " << error;
+        }
         pbus.memory = program.pm;
         for (size_t a = 0; a < 0x4000; ++a) dbus.memory[a] = program.dm[a];
         cpu.set_program_bus(pbus);
