@@ -69,9 +69,14 @@ void adsp2105_device::execute_run() {
         const uint32_t pc = regs_.pc;
         const uint32_t word = program_read(pc);
         regs_.pc = uint16_t((pc + 1) & address_mask);
-        table[word >> 13](*this, word);
-        if (pc == loop_end_) [[unlikely]]
+        const adsp2105_handler handler = table[word >> 13];
+        handler(*this, word);
+        if (pc == loop_end_) [[unlikely]] {
             end_of_loop(pc);
+            // A one-instruction loop of the dual-read form (a filter's multiply-accumulate)
+            // carries on without fetch, dispatch and loop lookup.
+            if (regs_.pc == pc && (word >> 22) == 3) repeat_single_instruction_loop(pc, word, handler);
+        }
         --icount_;
     }
 }

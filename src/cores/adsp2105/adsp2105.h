@@ -108,6 +108,7 @@ private:
     // --- Sequencer (sequencer.cpp) ---
     bool condition(int code);
     void end_of_loop(uint32_t pc);
+    void repeat_single_instruction_loop(uint32_t pc, uint32_t word, void (*handler)(adsp2105_device&, uint32_t));
     void push_pc(uint16_t value);
     uint16_t pop_pc();
     void push_loop(uint16_t end, uint8_t term);

@@ -40,3 +40,44 @@ TEST(adsp2105_multifunction, transfers_beside_a_computation) {
     for (size_t k = 0; k < std::size(expected); ++k) EXPECT_EQ(h.dm(uint32_t(0x200 + k)), expected[k]) << k;
     EXPECT_EQ(h.pm(h.address_of("spare")), 0xBEEF5Au);
 }
+
+// A one-instruction counted loop of the dual-read form runs back to back when the core has
+// budget; the result must not differ from stepping it instruction by instruction, with an
+// interrupt arriving in the middle of the loop.
+TEST(adsp2105_multifunction, repeated_single_instruction_loop_matches_stepping) {
+    const char* const program = R"(
+            .org 0x00
+            JUMP start;
+            .org 0x04
+            AF = AX1 + AF; RTI;
+            .org 0x20
+    start:  IMASK = 0x20; AX1 = 1; AF = PASS 0;
+            I0 = 0x100; M0 = 1; L0 = 5; I4 = coef; M4 = 1; L4 = 3; I1 = 0x200; M1 = 1;
+    block:  MR = 0, MX0 = DM(I0, M0), MY0 = PM(I4, M4);
+            CNTR = 37;
+            DO tap UNTIL CE;
+    tap:        MR = MR + MX0 * MY0 (SS), MX0 = DM(I0, M0), MY0 = PM(I4, M4);
+            DM(I1, M1) = MR1;
+            DM(I0, M0) = MR0;
+            JUMP block;
+    coef:   .var16 0x1234, -0x4321, 0x7FFF)";
+    adsp2105_rig stepped(program);
+    adsp2105_rig run(program);
+    for (int k = 0; k < 5; ++k) stepped.dm(uint32_t(0x100 + k)) = run.dm(uint32_t(0x100 + k)) = uint16_t(0x1111 * (k + 1));
+    for (int k = 0; k < 700; ++k) stepped.step();
+    run.run_cycles(700);
+    stepped.cpu.set_line(2, line_assert);
+    run.cpu.set_line(2, line_assert);
+    stepped.cpu.set_line(2, line_clear);
+    run.cpu.set_line(2, line_clear);
+    for (int k = 0; k < 1300; ++k) stepped.step();
+    run.run_cycles(1300);
+    EXPECT_EQ(run.cpu.cycles_done(), stepped.cpu.cycles_done());
+    EXPECT_EQ(run.regs().pc, stepped.regs().pc);
+    EXPECT_EQ(run.regs().r, stepped.regs().r);
+    EXPECT_EQ(run.regs().i, stepped.regs().i);
+    EXPECT_EQ(run.regs().cntr, stepped.regs().cntr);
+    EXPECT_EQ(run.regs().sstat, stepped.regs().sstat);
+    EXPECT_EQ(run.dbus.memory, stepped.dbus.memory);
+    EXPECT_EQ(run.reg(AF), 1) << "the interrupt was served once";
+}
