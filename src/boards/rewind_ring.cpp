@@ -2,46 +2,43 @@
 
 #include "boards/arcade_machine.h"
 
-size_t rewind_ring::cost(const entry& e) {
-    return e.snapshot.bytes.capacity() + e.snapshot.blocks.capacity() * sizeof(shared_state_block) + e.owned_bytes;
+size_t rewind_ring::cost(const frame& f) {
+    return f.small.capacity() + f.undo.bytes.capacity() + f.undo.blocks.capacity() * sizeof(uint32_t);
 }
 
 void rewind_ring::record(arcade_machine& board) {
-    entry e;
-    state_io io = state_io::snapshotter(e.snapshot, ring_.empty() ? nullptr : &ring_.back().snapshot);
+    frame f;
+    state_io io = state_io::recorder(f.small, image_, f.undo);
     board.visit_state(io);
-    e.owned_bytes = e.snapshot.new_block_bytes;
-    bytes_ += cost(e);
-    ring_.push_back(std::move(e));
-    while (ring_.size() > 2 && bytes_ > budget_) drop_oldest();
-}
-
-// The blocks the oldest snapshot shares with the next one now belong to that one.
-void rewind_ring::drop_oldest() {
-    entry& oldest = ring_.front();
-    bytes_ -= cost(oldest);
-    if (ring_.size() > 1) {
-        entry& next = ring_[1];
-        bytes_ -= cost(next);
-        const size_t shared = std::min(oldest.snapshot.blocks.size(), next.snapshot.blocks.size());
-        for (size_t i = 0; i < shared; ++i)
-            if (next.snapshot.blocks[i] == oldest.snapshot.blocks[i]) next.owned_bytes += sizeof(state_block);
-        bytes_ += cost(next);
+    io.finish();
+    f.small.shrink_to_fit();
+    f.undo.bytes.shrink_to_fit();
+    f.undo.blocks.shrink_to_fit();
+    bytes_ += cost(f);
+    frames_.push_back(std::move(f));
+    // The oldest frame goes; the next one's way back to it is of no more use.
+    while (frames_.size() > 2 && bytes() > budget_) {
+        bytes_ -= cost(frames_[0]) + cost(frames_[1]);
+        frames_.pop_front();
+        frames_.front().undo = state_undo{};
+        bytes_ += cost(frames_.front());
     }
-    ring_.pop_front();
 }
 
 bool rewind_ring::step_back(arcade_machine& board) {
-    if (ring_.size() < 2) return false;
-    bytes_ -= cost(ring_.back());
-    ring_.pop_back();
-    state_io io = state_io::restorer(ring_.back().snapshot);
+    if (frames_.size() < 2) return false;
+    frames_.back().undo.apply(image_);
+    bytes_ -= cost(frames_.back());
+    frames_.pop_back();
+    state_io io = state_io::restorer(frames_.back().small, image_);
     board.visit_state(io);
     io.finish();
     return true;
 }
 
 void rewind_ring::clear() {
-    ring_.clear();
+    frames_.clear();
+    image_.bytes.clear();
+    image_.bytes.shrink_to_fit();
     bytes_ = 0;
 }

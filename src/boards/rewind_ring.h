@@ -1,6 +1,7 @@
-// Rewind: a snapshot of the running board after every frame, kept in a ring within a fixed
-// memory budget. Snapshots share the memory blocks that did not change from one frame to the
-// next, so ten seconds of a game cost little more than the memory it actually writes.
+// Rewind: the running board recorded after every frame, kept within a fixed memory budget. The
+// large memories live once, as the image of the newest frame; each frame keeps only its small
+// values and the old contents of the blocks it changed, so ten seconds of a game cost little
+// more than the memory it actually writes.
 #pragma once
 
 #include <cstddef>
@@ -17,28 +18,27 @@ public:
 
     explicit rewind_ring(size_t budget_bytes = default_budget) : budget_(budget_bytes) {}
 
-    // Records the board's state after a frame; drops the oldest snapshots beyond the budget.
+    // Records the board's state after a frame; forgets the oldest frames beyond the budget.
     void record(arcade_machine& board);
-    // Steps back one frame: the newest snapshot (the present) is dropped and the board is put
+    // Steps back one frame: the newest frame (the present) is forgotten and the board is put
     // back to the one before it. False, with the board unchanged, when there is none.
     bool step_back(arcade_machine& board);
     void clear();
 
-    size_t frames() const { return ring_.size(); }
-    // Memory held by the snapshots: their small values, block references and the blocks they
-    // own (a block belongs to the oldest snapshot still holding it).
-    size_t bytes() const { return bytes_; }
+    size_t frames() const { return frames_.size(); }
+    // Memory held: the image, and every frame's small values and undo blocks.
+    size_t bytes() const { return bytes_ + image_.bytes.capacity(); }
     size_t budget() const { return budget_; }
 
 private:
-    struct entry {
-        state_snapshot snapshot;
-        size_t owned_bytes = 0;
+    struct frame {
+        std::vector<uint8_t> small;
+        state_undo undo;  // back to the frame before this one
     };
-    static size_t cost(const entry& e);
-    void drop_oldest();
+    static size_t cost(const frame& f);
 
-    std::deque<entry> ring_;
+    std::deque<frame> frames_;
+    state_block_image image_;  // the blocks as the newest frame left them
     size_t budget_;
     size_t bytes_ = 0;
 };

@@ -1,4 +1,4 @@
-// The four ways through a state visit: bytes out, bytes in, a hash, and rewind snapshots.
+// The ways through a state visit: bytes out, bytes in, a hash, and rewind records.
 #include "emu/state_io.h"
 
 #include <algorithm>
@@ -21,19 +21,20 @@ uint64_t hash_block(const uint8_t* data, size_t size) {
 }
 }  // namespace
 
-state_io state_io::snapshotter(state_snapshot& out, const state_snapshot* previous) {
-    out.bytes.clear();
-    out.blocks.clear();
-    out.new_block_bytes = 0;
-    state_io io(mode::snapshot, &out.bytes, nullptr, 0);
-    io.snapshot_ = &out;
-    io.previous_ = previous;
+state_io state_io::recorder(std::vector<uint8_t>& small, state_block_image& image, state_undo& undo) {
+    small.clear();
+    undo.blocks.clear();
+    undo.bytes.clear();
+    undo.image_bytes_before = image.bytes.size();
+    state_io io(mode::record, &small, nullptr, 0);
+    io.image_ = &image;
+    io.undo_ = &undo;
     return io;
 }
 
-state_io state_io::restorer(const state_snapshot& in) {
-    state_io io(mode::restore, nullptr, in.bytes.data(), in.bytes.size());
-    io.restore_ = &in;
+state_io state_io::restorer(const std::vector<uint8_t>& small, const state_block_image& image) {
+    state_io io(mode::restore, nullptr, small.data(), small.size());
+    io.restore_image_ = &image;
     return io;
 }
 
@@ -81,10 +82,10 @@ void state_io::memory(void* data, size_t bytes, dirty_blocks* dirty) {
     auto* base = static_cast<uint8_t*>(data);
     const size_t blocks = (bytes + state_block_bytes - 1) / state_block_bytes;
     if (dirty && dirty->block_count() < blocks) dirty = nullptr;  // not this memory's tracker
-    // Under a block, an untracked memory travels with the small values: a snapshot block each
-    // for a few registers would waste most of a kilobyte.
+    // Under a block, an untracked memory travels with the small values: a rewind block each for
+    // a few registers would waste most of a kilobyte.
     if (!dirty && bytes < state_block_bytes) {
-        if (mode_ == mode::snapshot) return put(base, bytes);
+        if (mode_ == mode::record) return put(base, bytes);
         if (mode_ == mode::restore) return take(base, bytes);
     }
 
@@ -114,46 +115,61 @@ void state_io::memory(void* data, size_t bytes, dirty_blocks* dirty) {
             mix(h);
         }
         return;
-    case mode::snapshot:
+    case mode::record:
         for (size_t b = 0; b < blocks; ++b, ++block_index_) {
             const size_t offset = b * state_block_bytes;
             const size_t size = std::min(state_block_bytes, bytes - offset);
-            const shared_state_block* before =
-                previous_ && block_index_ < previous_->blocks.size() ? &previous_->blocks[block_index_] : nullptr;
-            bool same = false;
-            if (before) {
-                if (dirty)
-                    same = !(dirty->marks_[b] & dirty_blocks::snapshot_stale);
-                else
-                    same = std::memcmp((*before)->bytes.data(), base + offset, size) == 0;
+            const size_t at = block_index_ * state_block_bytes;
+            const bool was_marked = dirty && (dirty->marks_[b] & dirty_blocks::record_stale);
+            if (dirty) dirty->marks_[b] = uint8_t(dirty->marks_[b] & ~dirty_blocks::record_stale);
+            if (at >= image_->bytes.size()) {
+                // The first frame recorded: the image starts with it, with nothing to undo.
+                image_->bytes.resize(at + state_block_bytes, 0);
+                std::memcpy(image_->bytes.data() + at, base + offset, size);
+                continue;
             }
-            if (same) {
-                snapshot_->blocks.push_back(*before);
-            } else {
-                auto block = std::make_shared<state_block>();
-                std::memcpy(block->bytes.data(), base + offset, size);
-                std::memset(block->bytes.data() + size, 0, state_block_bytes - size);
-                snapshot_->blocks.push_back(std::move(block));
-                snapshot_->new_block_bytes += sizeof(state_block);
-            }
-            if (dirty) dirty->marks_[b] = uint8_t(dirty->marks_[b] & ~dirty_blocks::snapshot_stale);
+            // A written block may still hold what it held (a rewound frame marks everything).
+            const bool candidate = !dirty || was_marked;
+            uint8_t* kept = image_->bytes.data() + at;
+            if (!candidate || std::memcmp(kept, base + offset, size) == 0) continue;
+            undo_->blocks.push_back(uint32_t(block_index_));
+            undo_->bytes.insert(undo_->bytes.end(), kept, kept + state_block_bytes);
+            std::memcpy(kept, base + offset, size);
         }
         return;
     case mode::restore:
         for (size_t b = 0; b < blocks; ++b, ++block_index_) {
-            if (block_index_ >= restore_->blocks.size()) fail("the snapshot ends too early");
+            const size_t at = block_index_ * state_block_bytes;
+            if (at >= restore_image_->bytes.size()) fail("the rewind image ends too early");
             const size_t offset = b * state_block_bytes;
-            std::memcpy(base + offset, restore_->blocks[block_index_]->bytes.data(),
-                        std::min(state_block_bytes, bytes - offset));
+            std::memcpy(base + offset, restore_image_->bytes.data() + at, std::min(state_block_bytes, bytes - offset));
         }
         if (dirty) dirty->mark_all();
         return;
     }
 }
 
+void state_undo::apply(state_block_image& image) const {
+    image.bytes.resize(image_bytes_before, 0);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        std::memcpy(image.bytes.data() + size_t(blocks[i]) * state_block_bytes, bytes.data() + i * state_block_bytes,
+                    state_block_bytes);
+}
+
 void state_io::finish() {
+    if (mode_ == mode::record) {
+        // Fewer blocks than the frame before (a smaller picture): the rest goes into the undo.
+        const size_t used = block_index_ * state_block_bytes;
+        for (size_t at = used; at < image_->bytes.size(); at += state_block_bytes) {
+            undo_->blocks.push_back(uint32_t(at / state_block_bytes));
+            undo_->bytes.insert(undo_->bytes.end(), image_->bytes.begin() + long(at),
+                                image_->bytes.begin() + long(at + state_block_bytes));
+        }
+        if (image_->bytes.size() > used) image_->bytes.resize(used);
+    }
     if (loading() && in_pos_ != in_size_) fail("the state has data left over");
-    if (mode_ == mode::restore && block_index_ != restore_->blocks.size()) fail("the snapshot has blocks left over");
+    if (mode_ == mode::restore && block_index_ * state_block_bytes != restore_image_->bytes.size())
+        fail("the rewind image has blocks left over");
 }
 
 uint64_t state_io::hash() const { return hash_; }

@@ -10,7 +10,7 @@
 //
 // Large memories (RAM, video RAM) are visited as blocks of `state_block_bytes` bytes. A memory
 // that knows which of its blocks were written since the last look (`dirty_blocks`) lets a
-// per-frame hash or rewind snapshot touch only what changed.
+// per-frame hash or rewind record touch only what changed.
 #pragma once
 
 #include <array>
@@ -38,12 +38,12 @@ public:
 constexpr size_t state_block_bytes = 1024;
 
 // Which blocks of one memory were written. A write marks its block with both bits; the hash
-// clears bit 0 once it has re-hashed the block, the rewind snapshot bit 1 once it has copied it.
+// clears bit 0 once it has re-hashed the block, the rewind record bit 1 once it has compared it.
 class dirty_blocks {
 public:
     static constexpr uint8_t hash_stale = 1;
-    static constexpr uint8_t snapshot_stale = 2;
-    static constexpr uint8_t all_stale = hash_stale | snapshot_stale;
+    static constexpr uint8_t record_stale = 2;
+    static constexpr uint8_t all_stale = hash_stale | record_stale;
 
     explicit dirty_blocks(size_t bytes = 0) { resize(bytes); }
     void resize(size_t bytes) {
@@ -70,22 +70,23 @@ private:
     std::vector<uint64_t> hashes_;  // valid where the hash bit is clear
 };
 
-// One block of a rewind snapshot; shared by consecutive snapshots while the memory is unchanged.
-struct state_block {
-    std::array<uint8_t, state_block_bytes> bytes;
+// Rewind keeps the blocks of the newest recorded frame in one image, and for every frame the old
+// contents of the blocks that changed in it: stepping back puts those back into the image.
+struct state_block_image {
+    std::vector<uint8_t> bytes;  // block after block, in visit order
 };
-using shared_state_block = std::shared_ptr<const state_block>;
+struct state_undo {
+    std::vector<uint32_t> blocks;  // block numbers in the image
+    std::vector<uint8_t> bytes;    // their contents before the frame, state_block_bytes each
+    size_t image_bytes_before = 0; // the image's size before the frame (a picture may change size)
 
-// A rewind snapshot: the small state as bytes, the large memories as shared blocks.
-struct state_snapshot {
-    std::vector<uint8_t> bytes;
-    std::vector<shared_state_block> blocks;
-    size_t new_block_bytes = 0;  // bytes of blocks this snapshot did not share with its predecessor
+    // Puts the image back as it was before the frame.
+    void apply(state_block_image& image) const;
 };
 
 class state_io {
 public:
-    enum class mode : uint8_t { save, load, hash, snapshot, restore };
+    enum class mode : uint8_t { save, load, hash, record, restore };
 
     // Saves into `out` (appending).
     static state_io saver(std::vector<uint8_t>& out) { return state_io(mode::save, &out, nullptr, 0); }
@@ -97,10 +98,11 @@ public:
         io.use_block_cache_ = use_block_cache;
         return io;
     }
-    // A rewind snapshot into `out`, sharing the unchanged blocks of `previous` (may be null).
-    static state_io snapshotter(state_snapshot& out, const state_snapshot* previous);
-    // Loads a rewind snapshot.
-    static state_io restorer(const state_snapshot& in);
+    // Records a frame for rewinding: the small values into `small`, the blocks into `image`,
+    // with the old contents of the blocks that changed into `undo`.
+    static state_io recorder(std::vector<uint8_t>& small, state_block_image& image, state_undo& undo);
+    // Loads a recorded frame: its small values and the image as it stood after that frame.
+    static state_io restorer(const std::vector<uint8_t>& small, const state_block_image& image);
 
     mode kind() const { return mode_; }
     bool loading() const { return mode_ == mode::load || mode_ == mode::restore; }
@@ -224,10 +226,10 @@ private:
     size_t in_size_;
     size_t in_pos_ = 0;
     uint64_t hash_ = 0xCBF29CE484222325ull;
-    // Snapshots: the blocks so far, and the predecessor's blocks for sharing.
-    state_snapshot* snapshot_ = nullptr;
-    const state_snapshot* previous_ = nullptr;
-    const state_snapshot* restore_ = nullptr;
+    // Rewind: the image of blocks, the undo record being made, and the next block's number.
+    state_block_image* image_ = nullptr;
+    const state_block_image* restore_image_ = nullptr;
+    state_undo* undo_ = nullptr;
     size_t block_index_ = 0;
     bool use_block_cache_ = true;
 };

@@ -11,6 +11,7 @@
 
 #include "boards/kestrel_machine.h"
 #include "boards/machine_state.h"
+#include "boards/rewind_ring.h"
 #include "cores/tms34010/registers.h"
 #include "emu/state_io.h"
 #include "system_test_data/system_test_images.h"
@@ -230,6 +231,70 @@ TEST(MachineState, HashSeesEveryPartOfTheMachine) {
         EXPECT_NE(machine_state_hash(*board), clean) << name;
         EXPECT_EQ(board->ram_hash(), ram) << name << " is not in main RAM";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Ten seconds back and forward again: every frame on the way back is the frame that was, and
+// playing the same controls again gives the same frames.
+TEST(MachineState, RewindTenSecondsAndReplay) {
+    constexpr int ten_seconds = 547, frames = ten_seconds + 60;
+    auto board = make_board(system_test_images::build(tests_dir / "system_test"));
+    rewind_ring ring;
+    std::vector<uint64_t> hashes;
+    std::vector<float> audio;
+    for (int frame = 0; frame < frames; ++frame) {
+        run_frame(*board, frame, audio);
+        ring.record(*board);
+        hashes.push_back(machine_state_hash(*board));
+    }
+    EXPECT_EQ(ring.frames(), size_t(frames));
+    EXPECT_LE(ring.bytes(), ring.budget());
+    const std::vector<uint32_t> picture_then(board->frame_buffer(),
+                                             board->frame_buffer() + board->frame_width() * board->frame_height());
+
+    for (int back = 1; back <= ten_seconds; ++back) {
+        ASSERT_TRUE(ring.step_back(*board));
+        ASSERT_EQ(machine_state_hash(*board), hashes[frames - 1 - back]) << back << " frames back";
+    }
+    for (int frame = frames - ten_seconds; frame < frames; ++frame) {
+        run_frame(*board, frame, audio);
+        ring.record(*board);
+        ASSERT_EQ(machine_state_hash(*board), hashes[frame]) << "frame " << frame + 1 << " played again";
+    }
+    EXPECT_TRUE(std::equal(picture_then.begin(), picture_then.end(), board->frame_buffer()));
+    // Once the history is used up, a step back changes nothing.
+    rewind_ring short_ring;
+    short_ring.record(*board);
+    const uint64_t now = machine_state_hash(*board);
+    EXPECT_FALSE(short_ring.step_back(*board));
+    EXPECT_EQ(machine_state_hash(*board), now);
+}
+
+// Within a small budget the ring forgets its oldest frames and still steps back correctly.
+TEST(MachineState, RewindKeepsWithinItsBudget) {
+    auto board = make_board(busy_images());
+    rewind_ring ring(size_t(6) << 20);
+    std::vector<uint64_t> hashes;
+    std::vector<float> audio;
+    for (int frame = 0; frame < 120; ++frame) {
+        run_frame(*board, frame, audio);
+        ring.record(*board);
+        hashes.push_back(machine_state_hash(*board));
+        ASSERT_LE(ring.bytes(), ring.budget()) << "frame " << frame + 1;
+    }
+    const size_t kept = ring.frames();
+    ASSERT_LT(kept, 120u);
+    ASSERT_GT(kept, 2u);
+    size_t back = 0;
+    while (ring.step_back(*board)) {
+        ++back;
+        ASSERT_EQ(machine_state_hash(*board), hashes[119 - back]);
+    }
+    EXPECT_EQ(back, kept - 1);
+    EXPECT_EQ(ring.frames(), 1u);
 }
 
 }  // namespace

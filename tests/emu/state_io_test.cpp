@@ -151,47 +151,50 @@ TEST(StateIo, BlockHashesFollowTheDirtyMarks) {
     }
 }
 
-TEST(StateIo, SnapshotsShareUnchangedBlocksAndRestoreExactly) {
+TEST(StateIo, RewindRecordsKeepOnlyChangedBlocksAndStepBackExactly) {
     sample_state s;
     std::vector<uint16_t> loose(2000, 3);  // a memory without dirty marks: blocks compared instead
     auto visit = [&](state_io& io) {
         s.visit(io);
         io.memory(loose.data(), loose.size() * 2, nullptr);
+        io.finish();
     };
-    state_snapshot first, second, third;
-    {
-        state_io io = state_io::snapshotter(first, nullptr);
+    state_block_image image;
+    std::vector<uint8_t> small[4];
+    state_undo undo[4];
+    auto record = [&](int k) {
+        state_io io = state_io::recorder(small[k], image, undo[k]);
         visit(io);
-    }
-    EXPECT_EQ(first.blocks.size(), 3u + 4u);
-    EXPECT_EQ(first.new_block_bytes, first.blocks.size() * sizeof(state_block));
+    };
+    record(0);
+    EXPECT_EQ(image.bytes.size(), (3u + 4u) * state_block_bytes);
+    EXPECT_TRUE(undo[0].blocks.empty());
+    const uint64_t at_first = hashed(s);
 
-    s.write(10, 99);  // block 0 of the tracked memory
-    loose[1999] = 4;  // the loose memory's last block
-    {
-        state_io io = state_io::snapshotter(second, &first);
-        visit(io);
-    }
-    EXPECT_EQ(second.new_block_bytes, 2 * sizeof(state_block));
-    EXPECT_NE(second.blocks[0], first.blocks[0]);
-    EXPECT_EQ(second.blocks[1], first.blocks[1]);
-    EXPECT_NE(second.blocks[6], first.blocks[6]);
-    {
-        state_io io = state_io::snapshotter(third, &second);
-        visit(io);
-    }
-    EXPECT_EQ(third.new_block_bytes, 0u);
+    s.write(10, 99);   // block 0 of the tracked memory
+    s.write(900, 7);   // marked, but the same value: compared and left out
+    loose[1999] = 4;   // the loose memory's last block
+    s.number = 1;      // a small value
+    record(1);
+    EXPECT_EQ(undo[1].blocks, (std::vector<uint32_t>{0, 6}));
+    EXPECT_EQ(undo[1].bytes.size(), 2 * state_block_bytes);
 
-    const uint64_t at_first_hash = [&] {
-        sample_state fresh;
-        return hashed(fresh);
-    }();
-    state_io io = state_io::restorer(first);
+    record(2);
+    EXPECT_TRUE(undo[2].blocks.empty()) << "nothing changed";
+
+    loose.resize(1000);  // a memory grown smaller (a picture of fewer rows): its tail is undone too
+    record(3);
+    EXPECT_EQ(image.bytes.size(), (3u + 2u) * state_block_bytes);
+    EXPECT_EQ(undo[3].blocks, (std::vector<uint32_t>{5, 6}));
+
+    for (int k = 3; k >= 1; --k) undo[k].apply(image);
+    loose.resize(2000);
+    state_io io = state_io::restorer(small[0], image);
     visit(io);
-    io.finish();
     EXPECT_EQ(s.memory[10], 7);
-    EXPECT_EQ(loose[1999], 3);
-    EXPECT_EQ(hashed(s), at_first_hash);
+    EXPECT_EQ(s.number, -5);
+    EXPECT_EQ(loose, std::vector<uint16_t>(2000, 3));
+    EXPECT_EQ(hashed(s), at_first);
 }
 
 // Two timers of a machine and a processor that counts: saved part-way and loaded into a freshly
