@@ -11,10 +11,12 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "net/net_session.h"
 #include "net/udp_socket.h"
+#include "roms/language.h"
 
 namespace net_test {
 
@@ -239,6 +241,52 @@ public:
 
     std::vector<std::unique_ptr<net_session>> sessions;
     std::vector<bool> muted;
+};
+
+// Hands a datagram to the session from a buffer of exactly its size, so that a read past
+// the end is caught by the address sanitizer.
+inline void deliver(net_session& session, const net_address& from, const std::vector<uint8_t>& bytes) {
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    session.handle_datagram(from, exact.get(), bytes.size());
+}
+
+// What a datagram may change, without the times and pings that every datagram from a peer
+// refreshes.
+struct session_view {
+    session_role role;
+    session_state state;
+    int32_t slot, count, delay;
+    std::vector<std::tuple<net_address, int32_t, bool, bool, uint32_t, uint32_t>> peers;
+    bool start_received;
+    std::string name;
+    std::vector<uint8_t> data;
+    int32_t chunks, received;
+    std::string closing;
+    bool operator==(const session_view&) const = default;
+};
+
+inline session_view view(const net_session& s) {
+    session_view v{s.role(), s.state(), s.my_slot(), s.player_count(), s.input_delay(), {}, s.start_received(),
+                   s.game_name(), s.game_data(), s.chunk_count(), s.chunks_received(), s.closing_message()};
+    for (const net_peer& p : s.peers())
+        v.peers.emplace_back(p.address, p.slot, p.ready, p.start_acknowledged, p.chunk_bits_low, p.chunk_bits_high);
+    return v;
+}
+
+inline std::string text_of(const std::vector<uint8_t>& bytes, size_t offset) {
+    if (offset >= bytes.size()) return {};
+    const size_t length = std::min<size_t>(bytes[offset], bytes.size() - offset - 1);
+    return std::string(bytes.begin() + std::ptrdiff_t(offset + 1), bytes.begin() + std::ptrdiff_t(offset + 1 + length));
+}
+
+inline uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+struct language_guard {
+    bool saved = english;
+    ~language_guard() { english = saved; }
 };
 
 }  // namespace net_test

@@ -14,11 +14,6 @@
 
 using namespace net_test;
 
-struct language_guard {
-    bool saved = english;
-    ~language_guard() { english = saved; }
-};
-
 TEST(net_address, formats_most_significant_byte_first) {
     EXPECT_EQ(format_address({0xC0A80114, 7845}), "192.168.1.20:7845");
     EXPECT_EQ(format_address({0, 0}), "0.0.0.0:0");
