@@ -216,8 +216,8 @@ void net_session::host_tick(uint32_t now) {
         } else if (state_ == session_state::transfer && slow) {
             if (!peer.start_acknowledged)
                 send_start(peer, now);
-            else
-                send_chunks(peer, now);
+            else if (!send_chunks(peer, now))
+                send_lobby(peer, now);  // nothing missing: still heard while the others load
         } else if (state_ == session_state::running) {
             send_frames(peer, now);
         }

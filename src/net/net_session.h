@@ -134,7 +134,7 @@ private:
     void take_chunk(wire_reader& in);
     void take_acknowledge(net_peer& peer, wire_reader& in, uint32_t now);
     void send_start(net_peer& peer, uint32_t now);
-    void send_chunks(net_peer& peer, uint32_t now);
+    bool send_chunks(net_peer& peer, uint32_t now);
     void send_acknowledge(uint8_t status, uint32_t now);
     bool transfer_stalled(uint32_t now);
 

@@ -154,9 +154,9 @@ void net_session::send_start(net_peer& peer, uint32_t now) {
 }
 
 // One burst of the lowest missing chunks per report heard: what was asked for, never more
-// than a burst per slow tick however many reports arrive.
-void net_session::send_chunks(net_peer& peer, uint32_t now) {
-    if (!peer.chunks_wanted) return;
+// than a burst per slow tick however many reports arrive. False when nothing was sent.
+bool net_session::send_chunks(net_peer& peer, uint32_t now) {
+    if (!peer.chunks_wanted) return false;
     peer.chunks_wanted = false;
     const uint64_t held = uint64_t(peer.chunk_bits_high) << 32 | peer.chunk_bits_low;
     uint32_t sent = 0;
@@ -172,6 +172,7 @@ void net_session::send_chunks(net_peer& peer, uint32_t now) {
         send(peer.address, out);
         ++sent;
     }
+    return sent > 0;
 }
 
 void net_session::send_acknowledge(uint8_t status, uint32_t now) {

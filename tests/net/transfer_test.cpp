@@ -236,3 +236,25 @@ TEST(session_transfer, a_client_that_talks_but_never_progresses_is_lost_after_te
     EXPECT_GE(waited, 9900u);
     EXPECT_LE(waited, 10200u);
 }
+
+TEST(session_transfer, a_ready_client_keeps_hearing_the_host_while_another_one_loads) {
+    session_rig rig;
+    net_session& host = rig.add_host();
+    net_session& quick = rig.add_client(host.local_port());
+    ASSERT_TRUE(rig.run_until([&] { return quick.my_slot() == 1; }));
+    net_session& slow = rig.add_client(host.local_port());
+    ASSERT_TRUE(rig.run_until([&] { return slow.my_slot() == 2; }));
+    host.start_game_as_host("dunkora", 1, {}, pattern(3000, 4), 4);
+    ASSERT_TRUE(rig.run_until([&] { return quick.chunks_received() == 3 && slow.chunks_received() == 3; }));
+    quick.data_ready(true, "");
+    // The slow one takes 9.5 s to load its game: nobody may give up on anybody meanwhile.
+    rig.run_for(9500, 50);
+    EXPECT_LE(rig.now - quick.peers()[0].last_heard, 200u);
+    slow.data_ready(true, "");
+    ASSERT_TRUE(rig.run_until([&] {
+        return quick.state() == session_state::running && slow.state() == session_state::running;
+    }));
+    EXPECT_EQ(host.state(), session_state::running);
+    EXPECT_EQ(quick.my_slot(), 1);  // the host's lobby messages move nobody after the start
+    EXPECT_EQ(slow.my_slot(), 2);
+}
