@@ -75,8 +75,9 @@ bool App::start_game(int32_t index, bool remote_setup) {
 }
 
 void App::leave_game() {
-    if (online && session.role() == session_role::client) {
-        machine.reset();  // a client's memory came from the host: nothing to keep
+    if (online && session.joined_as_client()) {
+        // A client's memory came from the host, also once its session has closed: nothing to keep.
+        machine.reset();
     } else if (machine) {
         if (current_game >= 0) {
             std::vector<uint8_t> nvram = machine->save_nvram();

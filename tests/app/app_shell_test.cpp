@@ -125,18 +125,28 @@ TEST_F(running_app, quitting_during_a_game_saves_nvram_too) {
     EXPECT_TRUE(fs::exists(folder.path() / "dunkora_recomp.ini"));
 }
 
-TEST_F(running_app, an_online_client_saves_nothing_unless_its_session_has_closed) {
+TEST_F(running_app, an_online_client_never_saves_the_hosts_memory) {
+    // A joined session on loopback; nobody answers, and nothing is needed from the host here.
+    std::string status;
     run_fake_game();
     app->online = true;
-    app->session.set_role(session_role::client);
+    ASSERT_TRUE(app->session.join_session("127.0.0.1", 7845, status)) << status;
     app->leave_game();
     EXPECT_FALSE(fs::exists(folder.path() / "saves" / "dunkora.nv"));
     EXPECT_FALSE(app->online);
 
-    // The host left: the session dropped to no role, and the client keeps its save like the host.
+    // The host left: the session has closed, and the memory is still the host's.
     run_fake_game();
     app->online = true;
-    app->session.set_role(session_role::none);
+    ASSERT_TRUE(app->session.join_session("127.0.0.1", 7845, status)) << status;
+    app->session.close_session(std::string("the host has closed the game"));
+    app->leave_game();
+    EXPECT_FALSE(fs::exists(folder.path() / "saves" / "dunkora.nv"));
+
+    // The host keeps its save, online or not.
+    run_fake_game();
+    app->online = true;
+    ASSERT_TRUE(app->session.host_session(0, status)) << status;
     app->leave_game();
     EXPECT_TRUE(fs::exists(folder.path() / "saves" / "dunkora.nv"));
 }
