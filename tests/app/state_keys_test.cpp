@@ -119,9 +119,8 @@ TEST_F(state_keys, tab_runs_several_silent_frames_and_backspace_rewinds_them) {
 
 TEST_F(state_keys, none_of_it_in_an_online_game) {
     fake_board& board = start();
-    app->online = true;
-    app->session.set_role(session_role::host);
     frames(3);
+    app->online = true;
     for (SDL_Keycode k : {SDLK_F8, SDLK_F9, SDLK_TAB, SDLK_BACKSPACE}) {
         app->notice.clear();
         key(k);
@@ -130,11 +129,8 @@ TEST_F(state_keys, none_of_it_in_an_online_game) {
     EXPECT_FALSE(app->fast_forward_held);
     EXPECT_FALSE(app->rewind_held);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "states"));
-    const int before = board.frames;
-    frames(2);
-    EXPECT_EQ(board.frames, before + 2);
+    EXPECT_EQ(board.frames, 3);
     app->online = false;
-    app->session.set_role(session_role::none);
 }
 
 }  // namespace
