@@ -6,7 +6,9 @@
 //
 //   build/benchmarks/bench_boards --benchmark_filter=MachineState
 //
-// op_us and frame_us are means per frame; op_percent is op_us as a share of frame_us.
+// op_us and frame_us are means per frame; op_percent is op_us as a share of frame_us;
+// MiB_per_10s is what the rewind ring needs to hold ten seconds of the program (the default
+// budget is 96 MiB).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -47,8 +49,14 @@ void BM_MachineState(benchmark::State& state) {
     board.set_dips(dip_settings{});
     board.reset();
     std::vector<float> audio;
-    rewind_ring ring;
+    // The steady state of a game played for a while: the ring's arena has been filled and is
+    // being reused (a first pass through fresh memory costs a page fault every few frames).
+    rewind_ring ring(size_t(12) << 20);
     for (int i = 0; i < 60; ++i) board.run_frame();
+    for (int i = 0; i < (op == snapshot ? 400 : 0); ++i) {
+        board.run_frame();
+        ring.record(board);
+    }
     machine_state_hash(board);
 
     double frame_time = 0, op_time = 0;
@@ -76,9 +84,9 @@ void BM_MachineState(benchmark::State& state) {
     state.counters["op_us"] = op_time / n * 1e6;
     state.counters["op_percent"] = 100.0 * op_time / frame_time;
     if (op == snapshot) {
-        state.counters["ring_frames"] = double(ring_frames);
-        state.counters["ring_MiB"] = double(ring.bytes()) / (1 << 20);
-        state.counters["MiB_per_10s"] = ring_frames ? double(ring.bytes()) / double(ring_frames) * 547 / (1 << 20) : 0;
+        // What ten seconds of this program take in the ring (547 frames at 54.7 Hz).
+        state.counters["MiB_per_10s"] =
+            ring_frames ? double(ring.recorded_bytes()) / double(ring_frames) * 547 / (1 << 20) : 0;
     }
 }
 BENCHMARK(BM_MachineState)

@@ -95,7 +95,7 @@ uint8_t harrow_adpcm_sound::read_sample(uint32_t address) const {
 void harrow_adpcm_sound::visit_state(state_io& io) {
     io.section("adpcm");
     cpu_.visit_state(io);
-    io.item(ram_);
+    io.memory(ram_.data(), ram_.size(), &ram_dirty_);
     io.ranged<uint8_t>(rom_bank_, 0, 7);
     io.ranged<uint8_t>(sample_bank_, 0, 7);
     io.item(latch_);

@@ -13,6 +13,7 @@
 #include "emu/mem_bus.h"
 #include "emu/sound_mixer.h"
 #include "emu/sound_stream.h"
+#include "emu/state_io.h"
 
 class emu_timer;
 class running_machine;
@@ -106,6 +107,7 @@ private:
     std::vector<uint8_t> program_rom_;
     std::vector<uint8_t> sample_rom_;
     std::array<uint8_t, ram_size> ram_{};
+    dirty_blocks ram_dirty_{ram_size};
     uint8_t rom_bank_ = 0;
     uint8_t sample_bank_ = 0;
     uint8_t latch_ = 0;

@@ -33,6 +33,7 @@ uint8_t harrow_adpcm_sound::read_io(uint16_t address) {
 void harrow_adpcm_sound::write_byte(uint16_t address, uint8_t data) {
     if (address < 0x2000) {
         ram_[address] = data;
+        ram_dirty_.mark_byte(address);
         return;
     }
     switch (address & 0xFC00) {

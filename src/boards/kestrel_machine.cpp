@@ -163,14 +163,14 @@ void kestrel_machine::visit_state(state_io& io) {
     mixer_.visit_state(io);
     io.section("main board");
     io.fixed(main_ram_, &main_ram_dirty_);
-    io.fixed(cmos_);
-    io.fixed(palette_);
+    io.fixed(cmos_, &cmos_dirty_);
+    io.fixed(palette_, &palette_dirty_);
     io.item(inputs_);
     io.item(sound_wait_);
     io.item(frame_count_);
     // The colour table follows the palette, but entries never written stay transparent black:
     // it is kept whole rather than recomputed (and, following the palette, not hashed).
-    if (!io.hashing()) io.fixed(colour_table_);
+    if (!io.hashing()) io.fixed(colour_table_, &colour_table_dirty_);
     if (io.loading()) {
         convert_all_ = true;
         reconvert_frame();

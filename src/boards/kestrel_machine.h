@@ -103,6 +103,10 @@ private:
     std::vector<uint16_t> cmos_;
     std::vector<uint16_t> palette_;
     std::vector<uint32_t> colour_table_;
+    // What changed since the state was last hashed or recorded (main RAM's record is above).
+    dirty_blocks cmos_dirty_{cmos_words * sizeof(uint16_t)};
+    dirty_blocks palette_dirty_{palette_words * sizeof(uint16_t)};
+    dirty_blocks colour_table_dirty_{palette_words * sizeof(uint32_t)};
     // IN0, IN1, IN2, DIP in port order.
     std::array<uint16_t, 4> inputs_{};
     int32_t sound_wait_ = 0;

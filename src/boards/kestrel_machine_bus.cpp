@@ -89,8 +89,9 @@ void kestrel_machine::write(uint32_t address, uint32_t data, uint32_t mask) {
     if (address < vram_end) {
         blitter_.vram_write(address >> 4, uint16_t(data), uint16_t(mask));
     } else if (within(address, cmos_start, cmos_end)) {
-        uint16_t& word = cmos_[word_of(address, cmos_start)];
-        word = merge(word, data, mask);
+        const uint32_t index = word_of(address, cmos_start);
+        cmos_[index] = merge(cmos_[index], data, mask);
+        cmos_dirty_.mark_word16(index);
     } else if (within(address, cmos_unused_start, cmos_unused_end)) {
         // The CMOS write-enable latch on the real board; CMOS is always writable here.
     } else if (within(address, palette_start, palette_end)) {
@@ -111,11 +112,15 @@ void kestrel_machine::write(uint32_t address, uint32_t data, uint32_t mask) {
 void kestrel_machine::write_palette(uint32_t index, uint16_t data, uint16_t mask) {
     uint16_t& word = palette_[index];
     word = merge(word, data, mask);
+    palette_dirty_.mark_word16(index);
     const uint32_t red = expand5((word >> 10) & 31), green = expand5((word >> 5) & 31), blue = expand5(word & 31);
     const uint32_t colour = 0xFF000000u | (red << 16) | (green << 8) | blue;
     // Games rewrite whole palettes every frame; only a different colour needs new pixels.
-    if (colour != colour_table_[index]) convert_all_ = true;
-    colour_table_[index] = colour;
+    if (colour != colour_table_[index]) {
+        convert_all_ = true;
+        colour_table_[index] = colour;
+        colour_table_dirty_.mark_bytes(index * sizeof(uint32_t), sizeof(uint32_t));
+    }
 }
 
 // Bit 8 is the sound board's reset line (0 holds it in reset), bits 0-7 the command byte.

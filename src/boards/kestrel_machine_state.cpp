@@ -72,6 +72,7 @@ std::vector<uint8_t> kestrel_machine::save_nvram() {
 void kestrel_machine::load_nvram(const std::vector<uint8_t>& data) {
     const size_t words = std::min(data.size() / 2, cmos_.size());
     for (size_t i = 0; i < words; ++i) cmos_[i] = uint16_t(data[2 * i] | (data[2 * i + 1] << 8));
+    cmos_dirty_.mark_all();
 }
 
 uint32_t kestrel_machine::ram_hash() {

@@ -120,6 +120,7 @@ state_load_result load_machine_state(arcade_machine& board, const std::string& g
     std::vector<uint8_t> before;
     state_io keep = state_io::saver(before);
     board.visit_state(keep);
+    keep.finish();
     try {
         state_io io = state_io::loader(payload, size_t(length));
         board.visit_state(io);

@@ -1,44 +1,108 @@
 #include "boards/rewind_ring.h"
 
+#include <cstring>
+
 #include "boards/arcade_machine.h"
 
-size_t rewind_ring::cost(const frame& f) {
-    return f.small.capacity() + f.undo.bytes.capacity() + f.undo.blocks.capacity() * sizeof(uint32_t);
+size_t rewind_ring::bytes() const {
+    return arena_size_ + image_.bytes.capacity() + small_.capacity() + undo_.bytes.capacity() +
+           undo_.blocks.capacity() * sizeof(uint32_t);
+}
+
+size_t rewind_ring::recorded_bytes() const {
+    size_t total = 0;
+    for (const frame& f : frames_) total += f.size();
+    return total;
+}
+
+// Live data runs from the oldest frame to head_, possibly wrapping past the arena's end; head_
+// never catches up with the oldest frame, so equal positions always mean an empty ring.
+size_t rewind_ring::place(size_t size) {
+    while (!frames_.empty()) {
+        const size_t tail = frames_.front().offset;
+        if (head_ >= tail) {
+            if (arena_size_ - head_ >= size) return head_;
+            if (tail > size) return 0;
+        } else if (tail - head_ > size) {
+            return head_;
+        }
+        frames_.pop_front();
+    }
+    head_ = 0;
+    return 0;
 }
 
 void rewind_ring::record(arcade_machine& board) {
-    frame f;
-    state_io io = state_io::recorder(f.small, image_, f.undo);
+    state_io io = state_io::recorder(small_, image_, undo_);
     board.visit_state(io);
     io.finish();
-    f.small.shrink_to_fit();
-    f.undo.bytes.shrink_to_fit();
-    f.undo.blocks.shrink_to_fit();
-    bytes_ += cost(f);
-    frames_.push_back(std::move(f));
-    // The oldest frame goes; the next one's way back to it is of no more use.
-    while (frames_.size() > 2 && bytes() > budget_) {
-        bytes_ -= cost(frames_[0]) + cost(frames_[1]);
-        frames_.pop_front();
-        frames_.front().undo = state_undo{};
-        bytes_ += cost(frames_.front());
+
+    if (!arena_) {
+        // The first frame sizes everything: the image, a recording buffer able to hold every
+        // block of it, and the small values; the arena is what the budget leaves beside them
+        // (and room for a few frames at the least).
+        image_.bytes.shrink_to_fit();
+        undo_.bytes.reserve(image_.bytes.size());
+        undo_.blocks.reserve(image_.bytes.size() / state_block_bytes);
+        small_.reserve(2 * small_.size());
+        const size_t fixed = bytes();
+        arena_size_ = budget_ > 2 * fixed ? budget_ - fixed : fixed;
+        arena_.reset(new uint8_t[arena_size_]);
     }
+    frame f;
+    f.small_size = small_.size();
+    f.undo_blocks = undo_.blocks.size();
+    f.image_bytes_before = undo_.image_bytes_before;
+    if (f.size() >= arena_size_) {
+        // A frame larger than the whole arena: nothing before it can be kept, and without its
+        // way back it is only the present.
+        frames_.clear();
+        f.undo_blocks = 0;
+    }
+    f.offset = place(f.size());
+    if (!frames_.empty() || f.undo_blocks == 0) {
+        uint8_t* out = arena_.get() + f.offset;
+        std::memcpy(out, small_.data(), f.small_size);
+        std::memcpy(out + f.small_size, undo_.blocks.data(), f.undo_blocks * 4);
+        std::memcpy(out + f.small_size + f.undo_blocks * 4, undo_.bytes.data(), f.undo_blocks * state_block_bytes);
+    } else {
+        // Everything before it was forgotten to make room: its way back leads nowhere.
+        f.undo_blocks = 0;
+        std::memcpy(arena_.get() + f.offset, small_.data(), f.small_size);
+    }
+    head_ = f.offset + f.size();
+    frames_.push_back(f);
 }
 
 bool rewind_ring::step_back(arcade_machine& board) {
     if (frames_.size() < 2) return false;
-    frames_.back().undo.apply(image_);
-    bytes_ -= cost(frames_.back());
+    const frame newest = frames_.back();
     frames_.pop_back();
-    state_io io = state_io::restorer(frames_.back().small, image_);
+    const uint8_t* data = arena_.get() + newest.offset;
+    const uint8_t* numbers = data + newest.small_size;
+    const uint8_t* blocks = numbers + newest.undo_blocks * 4;
+    image_.bytes.resize(newest.image_bytes_before, 0);
+    for (size_t i = 0; i < newest.undo_blocks; ++i) {
+        uint32_t block;
+        std::memcpy(&block, numbers + 4 * i, 4);
+        std::memcpy(image_.bytes.data() + size_t(block) * state_block_bytes, blocks + i * state_block_bytes,
+                    state_block_bytes);
+    }
+    head_ = newest.offset;
+    const frame& now = frames_.back();
+    state_io io = state_io::restorer(arena_.get() + now.offset, now.small_size, image_);
     board.visit_state(io);
     io.finish();
     return true;
 }
 
+// Everything goes, the arena too: a game left behind should not hold on to its memory.
 void rewind_ring::clear() {
     frames_.clear();
-    image_.bytes.clear();
-    image_.bytes.shrink_to_fit();
-    bytes_ = 0;
+    head_ = 0;
+    arena_.reset();
+    arena_size_ = 0;
+    image_.bytes = {};
+    small_ = {};
+    undo_ = state_undo{};
 }

@@ -22,27 +22,33 @@ uint64_t hash_block(const uint8_t* data, size_t size) {
 }  // namespace
 
 state_io state_io::recorder(std::vector<uint8_t>& small, state_block_image& image, state_undo& undo) {
-    small.clear();
     undo.blocks.clear();
     undo.bytes.clear();
     undo.image_bytes_before = image.bytes.size();
     state_io io(mode::record, &small, nullptr, 0);
+    io.out_pos_ = 0;  // the buffer keeps its size from the last frame: no zero-filling
     io.image_ = &image;
     io.undo_ = &undo;
     return io;
 }
 
-state_io state_io::restorer(const std::vector<uint8_t>& small, const state_block_image& image) {
-    state_io io(mode::restore, nullptr, small.data(), small.size());
+state_io state_io::restorer(const uint8_t* small, size_t small_size, const state_block_image& image) {
+    state_io io(mode::restore, nullptr, small, small_size);
     io.restore_image_ = &image;
     return io;
 }
 
 void state_io::fail(const std::string& what) { throw state_error(what); }
 
-void state_io::put(const void* data, size_t size) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out_->insert(out_->end(), bytes, bytes + size);
+state_io::state_io(state_io&& other) noexcept
+    : mode_(other.mode_), out_(other.out_), out_pos_(other.out_pos_), in_(other.in_), in_size_(other.in_size_),
+      in_pos_(other.in_pos_), hash_(other.hash_), image_(other.image_), restore_image_(other.restore_image_),
+      undo_(other.undo_), block_index_(other.block_index_), use_block_cache_(other.use_block_cache_) {
+    other.out_ = nullptr;
+}
+
+void state_io::grow_output(size_t size) {
+    out_->resize(std::max(out_->size() * 2, out_pos_ + size + 1024));
 }
 
 void state_io::take(void* data, size_t size) {
@@ -149,14 +155,8 @@ void state_io::memory(void* data, size_t bytes, dirty_blocks* dirty) {
     }
 }
 
-void state_undo::apply(state_block_image& image) const {
-    image.bytes.resize(image_bytes_before, 0);
-    for (size_t i = 0; i < blocks.size(); ++i)
-        std::memcpy(image.bytes.data() + size_t(blocks[i]) * state_block_bytes, bytes.data() + i * state_block_bytes,
-                    state_block_bytes);
-}
-
 void state_io::finish() {
+    trim_output();
     if (mode_ == mode::record) {
         // Fewer blocks than the frame before (a smaller picture): the rest goes into the undo.
         const size_t used = block_index_ * state_block_bytes;

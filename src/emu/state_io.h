@@ -79,16 +79,21 @@ struct state_undo {
     std::vector<uint32_t> blocks;  // block numbers in the image
     std::vector<uint8_t> bytes;    // their contents before the frame, state_block_bytes each
     size_t image_bytes_before = 0; // the image's size before the frame (a picture may change size)
-
-    // Puts the image back as it was before the frame.
-    void apply(state_block_image& image) const;
 };
 
 class state_io {
 public:
     enum class mode : uint8_t { save, load, hash, record, restore };
 
-    // Saves into `out` (appending).
+    state_io(state_io&& other) noexcept;
+    state_io(const state_io&) = delete;
+    state_io& operator=(const state_io&) = delete;
+    state_io& operator=(state_io&&) = delete;
+    // A saving visit's output ends where its writing ended.
+    ~state_io() { trim_output(); }
+
+    // Saves into `out` (appending); `out` holds the whole state once finish() has been called
+    // or the visitor has gone.
     static state_io saver(std::vector<uint8_t>& out) { return state_io(mode::save, &out, nullptr, 0); }
     // Loads from `size` bytes at `data`.
     static state_io loader(const uint8_t* data, size_t size) { return state_io(mode::load, nullptr, data, size); }
@@ -102,7 +107,7 @@ public:
     // with the old contents of the blocks that changed into `undo`.
     static state_io recorder(std::vector<uint8_t>& small, state_block_image& image, state_undo& undo);
     // Loads a recorded frame: its small values and the image as it stood after that frame.
-    static state_io restorer(const std::vector<uint8_t>& small, const state_block_image& image);
+    static state_io restorer(const uint8_t* small, size_t small_size, const state_block_image& image);
 
     mode kind() const { return mode_; }
     bool loading() const { return mode_ == mode::load || mode_ == mode::restore; }
@@ -185,7 +190,7 @@ public:
     // Bytes of memory visited as blocks; `dirty` (may be null) tells which blocks changed.
     void memory(void* data, size_t bytes, dirty_blocks* dirty);
 
-    // On load: everything must have been read. Returns the hash in hash mode.
+    // Ends the visit: a saved state is complete; a loaded one must have been read to its end.
     void finish();
     uint64_t hash() const;
 
@@ -193,7 +198,7 @@ public:
 
 private:
     state_io(mode m, std::vector<uint8_t>* out, const uint8_t* in, size_t in_size)
-        : mode_(m), out_(out), in_(in), in_size_(in_size) {}
+        : mode_(m), out_(out), out_pos_(out ? out->size() : 0), in_(in), in_size_(in_size) {}
 
     template <typename T>
     void scalar(T& value) {
@@ -216,12 +221,23 @@ private:
         }
     }
 
-    void put(const void* data, size_t size);
+    // Output grows in steps and is written through a position, trimmed at the end: a visit
+    // writes a few thousand small values, each too small to pay for a vector insert.
+    void put(const void* data, size_t size) {
+        if (out_->size() - out_pos_ < size) grow_output(size);
+        std::memcpy(out_->data() + out_pos_, data, size);
+        out_pos_ += size;
+    }
+    void grow_output(size_t size);
+    void trim_output() {
+        if (out_) out_->resize(out_pos_);
+    }
     void take(void* data, size_t size);
     void mix(uint64_t word) { hash_ = (std::rotl(hash_ ^ word, 29) * 0x9E3779B97F4A7C15ull) ^ (hash_ >> 32); }
 
     mode mode_;
     std::vector<uint8_t>* out_;
+    size_t out_pos_ = 0;
     const uint8_t* in_;
     size_t in_size_;
     size_t in_pos_ = 0;

@@ -276,7 +276,7 @@ TEST(MachineState, RewindTenSecondsAndReplay) {
 // Within a small budget the ring forgets its oldest frames and still steps back correctly.
 TEST(MachineState, RewindKeepsWithinItsBudget) {
     auto board = make_board(busy_images());
-    rewind_ring ring(size_t(6) << 20);
+    rewind_ring ring(size_t(10) << 20);
     std::vector<uint64_t> hashes;
     std::vector<float> audio;
     for (int frame = 0; frame < 120; ++frame) {

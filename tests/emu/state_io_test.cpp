@@ -3,6 +3,7 @@
 // name, firing at the same times after a reload.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "emu/device.h"
@@ -187,9 +188,15 @@ TEST(StateIo, RewindRecordsKeepOnlyChangedBlocksAndStepBackExactly) {
     EXPECT_EQ(image.bytes.size(), (3u + 2u) * state_block_bytes);
     EXPECT_EQ(undo[3].blocks, (std::vector<uint32_t>{5, 6}));
 
-    for (int k = 3; k >= 1; --k) undo[k].apply(image);
+    // Stepping back: each frame's undo puts the image back as the frame before left it.
+    for (int k = 3; k >= 1; --k) {
+        image.bytes.resize(undo[k].image_bytes_before);
+        for (size_t i = 0; i < undo[k].blocks.size(); ++i)
+            std::memcpy(image.bytes.data() + undo[k].blocks[i] * state_block_bytes,
+                        undo[k].bytes.data() + i * state_block_bytes, state_block_bytes);
+    }
     loose.resize(2000);
-    state_io io = state_io::restorer(small[0], image);
+    state_io io = state_io::restorer(small[0].data(), small[0].size(), image);
     visit(io);
     EXPECT_EQ(s.memory[10], 7);
     EXPECT_EQ(s.number, -5);

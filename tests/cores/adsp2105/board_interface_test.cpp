@@ -143,6 +143,7 @@ TEST(adsp2105_state, save_load_and_continue) {
     std::vector<uint8_t> saved;
     state_io saver = state_io::saver(saved);
     original.cpu.visit_state(saver);
+    saver.finish();
 
     adsp2105_rig copy(program);
     copy.dbus.memory = original.dbus.memory;
@@ -159,6 +160,8 @@ TEST(adsp2105_state, save_load_and_continue) {
         state_io save_a = state_io::saver(a), save_b = state_io::saver(b);
         original.cpu.visit_state(save_a);
         copy.cpu.visit_state(save_b);
+        save_a.finish();
+        save_b.finish();
         // The core's own section: the slice bookkeeping before it follows each rig's machine.
         const std::string tag = "adsp2105";
         const auto own_a = std::search(a.begin(), a.end(), tag.begin(), tag.end());
@@ -178,9 +181,11 @@ TEST(adsp2105_state, save_load_and_continue) {
     std::vector<uint8_t> zero, one;
     state_io save_zero = state_io::saver(zero);
     probe.cpu.visit_state(save_zero);
+    save_zero.finish();
     probe.regs().pc_sp = 1;
     state_io save_one = state_io::saver(one);
     probe.cpu.visit_state(save_one);
+    save_one.finish();
     ASSERT_EQ(zero.size(), one.size());
     size_t at = 0;
     while (at < zero.size() && zero[at] == one[at]) ++at;
