@@ -47,23 +47,19 @@ constexpr uint8_t dual_dm_dest[4] = {AX0, AX1, MX0, MX1};
 constexpr uint8_t dual_pm_dest[4] = {AY0, AY1, MY0, MY1};
 
 // The ring for index `i`, or false when its walk could leave the buffer or reach memory
-// that is not one run of direct pages (the bus, whose reads may have side effects, is left
-// to the instruction's own handler).
+// that is not one run of direct pages (`runs`, see adsp2105.h): the bus, whose reads may
+// have side effects, is left to the instruction's own handler.
 template <typename Word>
-bool ring_for(Word* const (&pages)[adsp2105_device::page_count], uint16_t i, int16_t m, uint16_t l, uint16_t base,
-              adsp2105_ring<Word>& ring) {
-    constexpr uint32_t page_words = adsp2105_device::page_words;
+bool ring_for(Word* const (&pages)[adsp2105_device::page_count], const uint8_t (&runs)[adsp2105_device::page_count],
+              uint16_t i, int16_t m, uint16_t l, uint16_t base, adsp2105_ring<Word>& ring) {
     const int32_t start = l ? base : 0;
     const int32_t length = l ? l : int32_t(address_mask) + 1;
     if (i < start || i >= start + length || start + length > int32_t(address_mask) + 1) return false;
     if (m > length || -int32_t(m) > length) return false;
     const uint32_t first = uint32_t(start) >> adsp2105_device::page_shift;
     const uint32_t last = uint32_t(start + length - 1) >> adsp2105_device::page_shift;
-    if (!pages[first]) return false;
-    const uintptr_t origin = reinterpret_cast<uintptr_t>(pages[first]);
-    for (uint32_t page = first + 1; page <= last; ++page)
-        if (reinterpret_cast<uintptr_t>(pages[page]) != origin + (page - first) * page_words * sizeof(Word)) return false;
-    ring.words = pages[first] + (uint32_t(start) & (page_words - 1));
+    if (runs[first] <= last - first) return false;
+    ring.words = pages[first] + (uint32_t(start) & (adsp2105_device::page_words - 1));
     ring.start = start;
     ring.length = length;
     ring.offset = i - start;
@@ -87,16 +83,34 @@ void adsp2105_ops::dual_loop_t(device& d, uint32_t w, adsp2105_dual_loop& loop, 
     adsp2105_ring<uint32_t> pm = loop.pm;
     uint32_t pm_word = g.px;
     if constexpr (amf >= 1 && amf < 0x10) {
-        const uint16_t* const x = &g.r[mac_x[(w >> 8) & 7]];
-        const uint16_t* const y = &g.r[mac_y[(w >> 11) & 3]];
+        // The X operand is either the register the data memory read loads or one the loop
+        // leaves alone, and likewise Y with the program memory read. A filter loads both
+        // operands it multiplies: they then live in host registers, the loaded registers
+        // written after the last pass.
+        uint16_t* const x = &g.r[mac_x[(w >> 8) & 7]];
+        uint16_t* const y = &g.r[mac_y[(w >> 11) & 3]];
         int64_t mr = mr_value(g);
-        for (uint32_t left = passes; left; --left) {
-            const int64_t product = mac_product<amf>(*x, *y, shift);
-            if constexpr (mac_rounds<amf>) mr = mac_result<amf>(mr, product);
-            else mr = mac_accumulate<amf>(mr, product);
-            *dm_dest = dm.next();
-            pm_word = pm.next();
-            *pm_dest = uint16_t(pm_word >> 8);
+        if (x == dm_dest && y == pm_dest) {
+            uint16_t x_value = *x, y_value = *y;
+            for (uint32_t left = passes; left; --left) {
+                const int64_t product = mac_product<amf>(x_value, y_value, shift);
+                if constexpr (mac_rounds<amf>) mr = mac_result<amf>(mr, product);
+                else mr = mac_accumulate<amf>(mr, product);
+                x_value = dm.next();
+                pm_word = pm.next();
+                y_value = uint16_t(pm_word >> 8);
+            }
+            *x = x_value;
+            *y = y_value;
+        } else {
+            for (uint32_t left = passes; left; --left) {
+                const int64_t product = mac_product<amf>(*x, *y, shift);
+                if constexpr (mac_rounds<amf>) mr = mac_result<amf>(mr, product);
+                else mr = mac_accumulate<amf>(mr, product);
+                *dm_dest = dm.next();
+                pm_word = pm.next();
+                *pm_dest = uint16_t(pm_word >> 8);
+            }
         }
         if (passes) set_mr(g, sign_extend40(mr));
     } else {
@@ -124,55 +138,61 @@ constexpr std::array<std::array<dual_loop_passes, 32>, 2> dual_loop_table(std::i
 const std::array<std::array<dual_loop_passes, 32>, 2> adsp2105_ops::dual_loop =
     dual_loop_table(std::make_index_sequence<32>());
 
-// The loop around `pc` holds just the dual-read instruction `word`, which never changes the
-// PC, the stacks, CNTR or the interrupt state and reaches memory only to read it. Each
-// further pass runs the instruction and tests CE exactly as the run loop and end_of_loop
-// would, stopping one cycle before the budget ends (the run loop counts the last pass) and
-// whenever a request is ready (a read through the bus may raise one). CNTR counts the
-// passes left; 0 stands for 16 Ki.
+// A loop whose one instruction, at `pc`, is the dual-read word `word`: the instruction
+// never changes the PC, the stacks, CNTR or the interrupt state and reaches memory only to
+// read it, so each pass runs it and tests CE exactly as the run loop and end_of_loop
+// would. CNTR counts the passes left; 0 stands for 16 Ki.
+
+// From the loop's first pass on, when both buffers lie in direct pages: as many passes as
+// the budget and the count allow, with no request able to arrive meanwhile (no bus is
+// reached). False, and nothing done, when the loop or the buffers do not qualify.
+bool adsp2105_device::run_dual_read_loop(uint32_t pc, uint32_t word) {
+    if (regs_.pc_sp == 0 || regs_.pc_stack[regs_.pc_sp - 1u] != pc) return false;  // longer loop
+    if (regs_.loop_stack[regs_.loop_sp - 1u].term != term_ce) return false;
+    // DAG1's addresses unreversed, and a MAC whose X operand is not MR itself (MR lives in a
+    // host register meanwhile).
+    const int amf = int(word >> 13) & 31;
+    const uint32_t xop = (word >> 8) & 7;
+    if ((regs_.mstat & mstat::bit_rev) || (amf >= 1 && amf < 0x10 && xop >= 3 && xop <= 5)) return false;
+    const size_t n1 = (word >> 2) & 3, m1 = word & 3;
+    const size_t n2 = 4 + ((word >> 6) & 3), m2 = 4 + ((word >> 4) & 3);
+    adsp2105_dual_loop loop;
+    if (!ring_for(data_pages_, data_run_, regs_.i[n1], regs_.m[m1], regs_.l[n1], regs_.base[n1], loop.dm) ||
+        !ring_for(program_pages_, program_run_, regs_.i[n2], regs_.m[m2], regs_.l[n2], regs_.base[n2], loop.pm))
+        return false;
+
+    const uint32_t left = regs_.cntr ? regs_.cntr : address_mask + 1;
+    const uint32_t passes = std::min(left, uint32_t(icount_));
+    adsp2105_ops::dual_loop[(regs_.mstat & mstat::m_mode) ? 1 : 0][size_t(amf)](*this, word, loop, passes);
+    regs_.i[n1] = uint16_t(loop.dm.start + loop.dm.offset);
+    regs_.i[n2] = uint16_t(loop.pm.start + loop.pm.offset);
+    icount_ -= int32_t(passes);
+    if (passes < left) {
+        regs_.cntr = uint16_t(left - passes);
+        regs_.pc = uint16_t(pc);
+    } else {
+        end_single_instruction_loop(pc);
+    }
+    return true;
+}
+
+// Otherwise, after the first pass (the run loop counts the last pass): the handler pass
+// after pass, stopping one cycle before the budget ends and whenever a request is ready (a
+// read through the bus may raise one).
 void adsp2105_device::repeat_single_instruction_loop(uint32_t pc, uint32_t word, adsp2105_handler handler) {
     if (regs_.loop_sp == 0 || regs_.loop_stack[regs_.loop_sp - 1u].term != term_ce) return;
-    if (icount_ <= 1 || irq_ready_) return;
-
-    // The fast passes need DAG1's addresses unreversed and a MAC whose X operand is not MR
-    // itself (MR lives in a host register meanwhile).
-    const int amf = int(word >> 13) & 31;
-    const bool mac_reads_mr = amf >= 1 && amf < 0x10 && ((word >> 8) & 7) >= 3 && ((word >> 8) & 7) <= 5;
-    adsp2105_dual_loop loop;
-    const int n1 = int(word >> 2) & 3, m1 = int(word) & 3;
-    const int n2 = 4 + (int(word >> 6) & 3), m2 = 4 + (int(word >> 4) & 3);
-    if (!(regs_.mstat & mstat::bit_rev) && !mac_reads_mr &&
-        ring_for(data_pages_, regs_.i[size_t(n1)], regs_.m[size_t(m1)], regs_.l[size_t(n1)], regs_.base[size_t(n1)],
-                 loop.dm) &&
-        ring_for(program_pages_, regs_.i[size_t(n2)], regs_.m[size_t(m2)], regs_.l[size_t(n2)],
-                 regs_.base[size_t(n2)], loop.pm)) {
-        const uint32_t left = regs_.cntr ? regs_.cntr : address_mask + 1;
-        const uint32_t passes = std::min(left, uint32_t(icount_ - 1));
-        adsp2105_ops::dual_loop[(regs_.mstat & mstat::m_mode) ? 1 : 0][size_t(amf)](*this, word, loop, passes);
-        regs_.i[size_t(n1)] = uint16_t(loop.dm.start + loop.dm.offset);
-        regs_.i[size_t(n2)] = uint16_t(loop.pm.start + loop.pm.offset);
-        icount_ -= int32_t(passes);
-        if (passes < left) {
-            regs_.cntr = uint16_t(left - passes);
-            return;
-        }
-        pop_pc();
-        pop_loop();
-        regs_.cntr = pop_count();
-        regs_.pc = uint16_t((pc + 1) & address_mask);
-        return;
-    }
-
     while (icount_ > 1 && !irq_ready_) {
         --icount_;
         handler(*this, word);
-        if (regs_.cntr == 1) {
-            pop_pc();
-            pop_loop();
-            regs_.cntr = pop_count();
-            regs_.pc = uint16_t((pc + 1) & address_mask);
-            return;
-        }
+        if (regs_.cntr == 1) return end_single_instruction_loop(pc);
         regs_.cntr = (regs_.cntr - 1) & address_mask;
     }
+}
+
+// The count expired: the loop leaves the stacks and execution goes on after it.
+void adsp2105_device::end_single_instruction_loop(uint32_t pc) {
+    pop_pc();
+    pop_loop();
+    regs_.cntr = pop_count();
+    regs_.pc = uint16_t((pc + 1) & address_mask);
 }
