@@ -1,9 +1,10 @@
 // A one-instruction DO UNTIL CE loop of the dual-read multifunction form: a filter's
-// multiply-accumulate, the sound program's innermost loop. Once the loop has started, the
-// instruction is repeated without fetch, dispatch or loop lookup; when both buffers lie in
-// the board's direct pages, passes run with the two DAG indexes, the accumulator and the
+// multiply-accumulate, the sound program's innermost loop. The instruction is repeated
+// without fetch, dispatch or loop lookup. When both buffers lie in the board's direct pages,
+// passes run from the first one with the DAG indexes, the accumulator, the operands and the
 // pass count in host registers, and MR, MV, the indexes and CNTR are written back after the
-// last pass. Every pass computes exactly what the instruction would, one at a time.
+// last pass; otherwise, after the first pass, the instruction's handler repeats. Every pass
+// computes exactly what the instruction would, one at a time.
 #include <algorithm>
 #include <utility>
 
