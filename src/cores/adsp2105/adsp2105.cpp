@@ -14,20 +14,28 @@ adsp2105_device::adsp2105_device(std::string name, uint32_t clock) : cpu_device(
 
 namespace {
 template <typename Word>
-bool map_window(Word* (&pages)[adsp2105_device::page_count], uint32_t start, uint32_t word_count, Word* words) {
+bool map_window(Word* (&pages)[adsp2105_device::page_count], uint8_t (&runs)[adsp2105_device::page_count],
+                uint32_t start, uint32_t word_count, Word* words) {
     constexpr uint32_t size = adsp2105_device::page_words;
+    constexpr uint32_t count = adsp2105_device::page_count;
     if (!words || start % size || word_count % size || word_count == 0 || start + word_count > 0x4000) return false;
     for (uint32_t page = 0; page < word_count / size; ++page) pages[start / size + page] = words + size_t(page) * size;
+    for (uint32_t page = count; page-- > 0;) {
+        const bool joined = page + 1 < count && pages[page] && pages[page + 1] &&
+                            reinterpret_cast<uintptr_t>(pages[page + 1]) ==
+                                reinterpret_cast<uintptr_t>(pages[page]) + size * sizeof(Word);
+        runs[page] = uint8_t(!pages[page] ? 0 : joined ? runs[page + 1] + 1 : 1);
+    }
     return true;
 }
 }  // namespace
 
 bool adsp2105_device::set_program_window(uint32_t start, uint32_t word_count, uint32_t* words) {
-    return map_window(program_pages_, start, word_count, words);
+    return map_window(program_pages_, program_run_, start, word_count, words);
 }
 
 bool adsp2105_device::set_data_window(uint32_t start, uint32_t word_count, uint16_t* words) {
-    return map_window(data_pages_, start, word_count, words);
+    return map_window(data_pages_, data_run_, start, word_count, words);
 }
 
 void adsp2105_device::device_start() {
@@ -68,13 +76,15 @@ void adsp2105_device::execute_run() {
             take_pending_interrupt();
         const uint32_t pc = regs_.pc;
         const uint32_t word = program_read(pc);
+        // A one-instruction loop of the dual-read form (a filter's multiply-accumulate)
+        // runs without fetch, dispatch and loop lookup (dual_loop.cpp).
+        if (pc == loop_end_ && (word >> 22) == 3 && run_dual_read_loop(pc, word)) [[unlikely]]
+            continue;
         regs_.pc = uint16_t((pc + 1) & address_mask);
         const adsp2105_handler handler = table[word >> 13];
         handler(*this, word);
         if (pc == loop_end_) [[unlikely]] {
             end_of_loop(pc);
-            // A one-instruction loop of the dual-read form (a filter's multiply-accumulate)
-            // carries on without fetch, dispatch and loop lookup.
             if (regs_.pc == pc && (word >> 22) == 3) repeat_single_instruction_loop(pc, word, handler);
         }
         --icount_;

@@ -108,7 +108,10 @@ private:
     // --- Sequencer (sequencer.cpp) ---
     bool condition(int code);
     void end_of_loop(uint32_t pc);
+    // dual_loop.cpp
+    bool run_dual_read_loop(uint32_t pc, uint32_t word);
     void repeat_single_instruction_loop(uint32_t pc, uint32_t word, void (*handler)(adsp2105_device&, uint32_t));
+    void end_single_instruction_loop(uint32_t pc);
     void push_pc(uint16_t value);
     uint16_t pop_pc();
     void push_loop(uint16_t end, uint8_t term);
@@ -142,6 +145,10 @@ private:
     mem_bus* dbus_ = nullptr;
     uint32_t* program_pages_[page_count]{};
     uint16_t* data_pages_[page_count]{};
+    // For each page, how many direct pages from it on follow one another in host memory
+    // (0 for a page on the bus), so a buffer's words are known to be one array at once.
+    uint8_t program_run_[page_count]{};
+    uint8_t data_run_[page_count]{};
     sport_tx_callback sport_tx_;
     timer_enable_callback timer_enable_;
 };

@@ -15,6 +15,7 @@
 #include "cores/adsp2105/adsp2105.h"
 
 using adsp2105_handler = void (*)(adsp2105_device&, uint32_t word);
+struct adsp2105_dual_loop;
 
 struct adsp2105_ops {
     using device = adsp2105_device;
@@ -30,6 +31,12 @@ struct adsp2105_ops {
     template <int amf> static void compute_pm_t(device& d, uint32_t w);
     template <int amf> static void compute_move_t(device& d, uint32_t w);
     template <int amf> static void compute_cond_t(device& d, uint32_t w);
+
+    // dual_loop.cpp: passes of a one-instruction dual-read loop, by function code.
+    // Rows by M_MODE (fractional, integer), columns by AMF.
+    static const std::array<std::array<void (*)(device&, uint32_t, adsp2105_dual_loop&, uint32_t), 32>, 2> dual_loop;
+    template <int amf, int shift>
+    static void dual_loop_t(device& d, uint32_t w, adsp2105_dual_loop& loop, uint32_t passes);
 
     // alu.h, mac.h: the computation itself on the registers the word names.
     template <int amf> static void compute(device& d, uint32_t w, bool feedback);

@@ -69,28 +69,6 @@ void adsp2105_device::end_of_loop(uint32_t pc) {
     if (term == term_ce) regs_.cntr = pop_count();
 }
 
-// The loop around `pc` holds just the dual-read instruction `word`, which never changes
-// the PC, the stacks, CNTR or the interrupt state and reaches memory only to read it. Each
-// further pass runs the instruction and tests CE exactly as the run loop and end_of_loop
-// would, stopping one cycle before the budget ends (the run loop counts the last pass)
-// and whenever a request is ready (a read through the bus may raise one).
-void adsp2105_device::repeat_single_instruction_loop(uint32_t pc, uint32_t word,
-                                                     void (*handler)(adsp2105_device&, uint32_t)) {
-    if (regs_.loop_sp == 0 || regs_.loop_stack[regs_.loop_sp - 1u].term != term_ce) return;
-    while (icount_ > 1 && !irq_ready_) {
-        --icount_;
-        handler(*this, word);
-        if (regs_.cntr == 1) {
-            pop_pc();
-            pop_loop();
-            regs_.cntr = pop_count();
-            regs_.pc = uint16_t((pc + 1) & address_mask);
-            return;
-        }
-        regs_.cntr = (regs_.cntr - 1) & address_mask;
-    }
-}
-
 // Stacks. A push onto a full stack sets the stack's sticky overflow bit in SSTAT and
 // replaces the top entry (the manual leaves the contents undefined); a pop from an empty
 // stack returns its bottom entry.
