@@ -6,9 +6,9 @@
 //
 //   build/benchmarks/bench_boards --benchmark_filter=MachineState
 //
-// op_us and frame_us are means per frame; op_percent is op_us as a share of frame_us;
-// MiB_per_10s is what the rewind ring needs to hold ten seconds of the program (the default
-// budget is 96 MiB).
+// op_us and frame_us are means per frame; op_percent is op_us as a share of frame_us. For the
+// rewind record: MiB_per_10s is what ten seconds of the program take in the ring, interval the
+// frames between records the ring settled on, history_s how far back its default 96 MiB reach.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -49,11 +49,12 @@ void BM_MachineState(benchmark::State& state) {
     board.set_dips(dip_settings{});
     board.reset();
     std::vector<float> audio;
-    // The steady state of a game played for a while: the ring's arena has been filled and is
-    // being reused (a first pass through fresh memory costs a page fault every few frames).
-    rewind_ring ring(size_t(12) << 20);
+    // The steady state of a game played for a while: the program's default ring, its arena
+    // filled and being reused (a first pass through fresh memory costs a page fault every few
+    // frames), its recording interval settled.
+    rewind_ring ring;
     for (int i = 0; i < 60; ++i) board.run_frame();
-    for (int i = 0; i < (op == snapshot ? 400 : 0); ++i) {
+    for (int i = 0; i < (op == snapshot ? 3000 : 0); ++i) {
         board.run_frame();
         ring.record(board);
     }
@@ -84,9 +85,12 @@ void BM_MachineState(benchmark::State& state) {
     state.counters["op_us"] = op_time / n * 1e6;
     state.counters["op_percent"] = 100.0 * op_time / frame_time;
     if (op == snapshot) {
-        // What ten seconds of this program take in the ring (547 frames at 54.7 Hz).
+        // What ten seconds of this program take in the ring (547 frames at 54.7 Hz), and how far
+        // back the default budget reaches.
         state.counters["MiB_per_10s"] =
-            ring_frames ? double(ring.recorded_bytes()) / double(ring_frames) * 547 / (1 << 20) : 0;
+            double(ring.recorded_bytes()) / double(ring_frames) * 547 / double(ring.interval()) / (1 << 20);
+        state.counters["interval"] = double(ring.interval());
+        state.counters["history_s"] = double(ring_frames * ring.interval()) / board.frame_rate();
     }
 }
 BENCHMARK(BM_MachineState)

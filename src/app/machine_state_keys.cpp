@@ -63,8 +63,8 @@ void App::handle_held_key(const SDL_KeyboardEvent& key, bool down) {
 // held; otherwise one frame (a few, silently, while Tab is held), each recorded for rewinding.
 void App::run_offline_frames() {
     if (rewind_held) {
-        if (rewind.step_back(*machine)) {
-            machine_frames = machine_frames > 0 ? machine_frames - 1 : 0;
+        if (const size_t back = rewind.step_back(*machine)) {
+            machine_frames = machine_frames > back ? machine_frames - back : 0;
             notify(in_language("<< Rewind", "<< Rebobinando"), 300);
         } else {
             notify(in_language("Nothing more to rewind", "No queda nada que rebobinar"), 1000);

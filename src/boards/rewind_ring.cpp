@@ -1,5 +1,6 @@
 #include "boards/rewind_ring.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "boards/arcade_machine.h"
@@ -27,12 +28,14 @@ size_t rewind_ring::place(size_t size) {
             return head_;
         }
         frames_.pop_front();
+        forgot_ = true;
     }
     head_ = 0;
     return 0;
 }
 
 void rewind_ring::record(arcade_machine& board) {
+    if (++since_record_ < interval_ && !frames_.empty()) return;
     state_io io = state_io::recorder(small_, image_, undo_);
     board.visit_state(io);
     io.finish();
@@ -50,6 +53,8 @@ void rewind_ring::record(arcade_machine& board) {
         arena_.reset(new uint8_t[arena_size_]);
     }
     frame f;
+    f.frames_run = frames_.empty() ? 1 : since_record_;
+    since_record_ = 0;
     f.small_size = small_.size();
     f.undo_blocks = undo_.blocks.size();
     f.image_bytes_before = undo_.image_bytes_before;
@@ -72,33 +77,53 @@ void rewind_ring::record(arcade_machine& board) {
     }
     head_ = f.offset + f.size();
     frames_.push_back(f);
+    adapt_interval();
 }
 
-bool rewind_ring::step_back(arcade_machine& board) {
-    if (frames_.size() < 2) return false;
-    const frame newest = frames_.back();
-    frames_.pop_back();
-    const uint8_t* data = arena_.get() + newest.offset;
-    const uint8_t* numbers = data + newest.small_size;
-    const uint8_t* blocks = numbers + newest.undo_blocks * 4;
-    image_.bytes.resize(newest.image_bytes_before, 0);
-    for (size_t i = 0; i < newest.undo_blocks; ++i) {
-        uint32_t block;
-        std::memcpy(&block, numbers + 4 * i, 4);
-        std::memcpy(image_.bytes.data() + size_t(block) * state_block_bytes, blocks + i * state_block_bytes,
-                    state_block_bytes);
+// Only a full arena tells: once it has had to forget records, the records it holds are all the
+// history there is.
+void rewind_ring::adapt_interval() {
+    if (!forgot_ || interval_ >= max_interval) return;
+    forgot_ = false;
+    if (frames_.size() * interval_ < history_) ++interval_;
+}
+
+size_t rewind_ring::step_back(arcade_machine& board) {
+    if (frames_.empty()) return 0;
+    size_t stepped = since_record_;
+    if (stepped == 0) {
+        // The present is the newest record: it goes, and the image goes back to the one before.
+        if (frames_.size() < 2) return 0;
+        const frame newest = frames_.back();
+        frames_.pop_back();
+        const uint8_t* data = arena_.get() + newest.offset;
+        const uint8_t* numbers = data + newest.small_size;
+        const uint8_t* blocks = numbers + newest.undo_blocks * 4;
+        image_.bytes.resize(newest.image_bytes_before, 0);
+        for (size_t i = 0; i < newest.undo_blocks; ++i) {
+            uint32_t block;
+            std::memcpy(&block, numbers + 4 * i, 4);
+            std::memcpy(image_.bytes.data() + size_t(block) * state_block_bytes, blocks + i * state_block_bytes,
+                        state_block_bytes);
+        }
+        head_ = newest.offset;
+        stepped = newest.frames_run;
     }
-    head_ = newest.offset;
+    // Otherwise frames have run since the newest record: back to it first.
     const frame& now = frames_.back();
     state_io io = state_io::restorer(arena_.get() + now.offset, now.small_size, image_);
     board.visit_state(io);
     io.finish();
-    return true;
+    since_record_ = 0;
+    return stepped;
 }
 
 // Everything goes, the arena too: a game left behind should not hold on to its memory.
 void rewind_ring::clear() {
     frames_.clear();
+    forgot_ = false;
+    interval_ = 1;
+    since_record_ = 0;
     head_ = 0;
     arena_.reset();
     arena_size_ = 0;

@@ -273,27 +273,30 @@ TEST(MachineState, RewindTenSecondsAndReplay) {
     EXPECT_EQ(machine_state_hash(*board), now);
 }
 
-// Within a small budget the ring forgets its oldest frames and still steps back correctly.
+// Within a small budget the ring forgets its oldest records, and for a program that rewrites
+// much of its memory every frame it records less often; it still steps back exactly.
 TEST(MachineState, RewindKeepsWithinItsBudget) {
     auto board = make_board(busy_images());
-    rewind_ring ring(size_t(10) << 20);
+    rewind_ring ring(size_t(10) << 20, 200);
     std::vector<uint64_t> hashes;
     std::vector<float> audio;
-    for (int frame = 0; frame < 120; ++frame) {
+    for (int frame = 0; frame < 240; ++frame) {
         run_frame(*board, frame, audio);
         ring.record(*board);
         hashes.push_back(machine_state_hash(*board));
         ASSERT_LE(ring.bytes(), ring.budget()) << "frame " << frame + 1;
     }
+    EXPECT_GT(ring.interval(), 1u) << "this program fills the budget recording every frame";
     const size_t kept = ring.frames();
-    ASSERT_LT(kept, 120u);
     ASSERT_GT(kept, 2u);
-    size_t back = 0;
-    while (ring.step_back(*board)) {
-        ++back;
-        ASSERT_EQ(machine_state_hash(*board), hashes[119 - back]);
+    size_t back = 0, steps = 0;
+    while (const size_t stepped = ring.step_back(*board)) {
+        back += stepped;
+        ++steps;
+        ASSERT_LT(back, 240u);
+        ASSERT_EQ(machine_state_hash(*board), hashes[239 - back]) << back << " frames back";
     }
-    EXPECT_EQ(back, kept - 1);
+    EXPECT_GE(steps, kept - 1);
     EXPECT_EQ(ring.frames(), 1u);
 }
 
