@@ -53,11 +53,18 @@ void run_frame(kestrel_machine& board, int frame, std::vector<float>& audio) {
     board.fetch_audio(audio);
 }
 
+// The processor stopped inside a pixel-array instruction (its PBX flag set, the instruction
+// about to be resumed at the program counter).
+bool suspended_at(kestrel_machine& b, uint16_t opcode) {
+    return (b.cpu().state().st & tms34010::st_p) != 0 && b.peek(b.cpu().pc()) == opcode;
+}
+
 // The situations a saved state must survive, checked at a frame boundary.
 using situation = std::function<bool(kestrel_machine&)>;
 const std::map<std::string, situation>& situations() {
     static const std::map<std::string, situation> all = {
-        {"FILL suspended", [](kestrel_machine& b) { return (b.cpu().state().st & tms34010::st_p) != 0; }},
+        {"FILL suspended", [](kestrel_machine& b) { return suspended_at(b, 0x0FC0); }},
+        {"PIXBLT suspended", [](kestrel_machine& b) { return suspended_at(b, 0x0F00); }},
         {"6809 in SYNC", [](kestrel_machine& b) { return b.sound().cpu().in_sync(); }},
         {"blitter transfer running",
          [](kestrel_machine& b) { return (b.blitter().register_value(dma_blitter::CONTROL) & 0x8000) != 0; }},

@@ -1,8 +1,9 @@
 * Board A program for machine-state tests: it keeps every long-running thing of the board busy
 * at once, so frame boundaries fall in the middle of them. Each pass of its loop starts a
 * blitter transfer that takes about 4 ms to complete, sends the sound board command 2 (an OKI
-* phrase) and fills 256 x 256 16-bit pixels of main RAM with FILL, which takes longer than a
-* frame and so is suspended and resumed across slices. The pass count is at 0x01000000.
+* phrase), fills 256 x 256 16-bit pixels of main RAM with FILL and copies them elsewhere with
+* PIXBLT; each takes longer than a frame and so is suspended and resumed across slices. The pass
+* count is at 0x01000000.
 *
 * Assembled at 0xFF800000, the start of the program ROM.
 
@@ -74,6 +75,13 @@ loop:   addk    1, a10
         movi    0x01000100, b7
         move    a10, b9
         fill    L
+* The same block copied to 0x01300000.
+        movi    0x01200000, b0
+        movi    4096, b1
+        movi    0x01300000, b2
+        movi    4096, b3
+        movi    0x01000100, b7
+        pixblt  L, L
         jruc    loop
 
         .org    0xFFFFFFE0
