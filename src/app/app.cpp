@@ -1,9 +1,11 @@
 #include "app/app.h"
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
 
+#include "app/atomic_file.h"
 #include "app/paths.h"
 #include "boards/board_registry.h"
 #include "roms/language.h"
@@ -41,8 +43,12 @@ void App::set_title(const std::string& title) {
 int App::run() {
     if (!startup()) return 1;
     main_loop();
-    shutdown();
-    return 0;
+    return shutdown() ? 0 : 1;
+}
+
+void App::report_file_problem(const std::string& english_text, const std::string& spanish_text) {
+    std::fprintf(stderr, "dunkora_recomp: %s\n", english_text.c_str());
+    notify(english ? english_text : spanish_text, 6000);
 }
 
 bool App::startup() {
@@ -61,8 +67,22 @@ bool App::startup() {
         base_dir = ".";
     }
     ini_path = join_path(base_dir, "dunkora_recomp.ini");
+    for (const char* folder : {"", "saves", "states", "screenshots"})
+        remove_stale_temporaries(*folder ? join_path(base_dir, folder) : base_dir);
 
-    if (!read_settings(ini_path, settings)) write_settings(ini_path, settings);
+    user_file_status settings_status = user_file_status::ok;
+    if (!read_settings(ini_path, settings, &settings_status)) {
+        if (settings_status == user_file_status::missing) {
+            if (!write_settings(ini_path, settings))
+                report_file_problem("could not write " + ini_path, "no se pudo escribir " + ini_path);
+        } else {
+            // Whatever stands under the name is left alone; the defaults serve this run.
+            report_file_problem("cannot read " + ini_path + " (" + user_file_problem(settings_status, true) +
+                                    "): using the default settings",
+                                "no se puede leer " + ini_path + " (" + user_file_problem(settings_status, false) +
+                                    "): se usan los ajustes por defecto");
+        }
+    }
     english = english_from_preferred_locales(settings.language);
 
     install_board_constructors();
@@ -97,10 +117,14 @@ void App::main_loop() {
     }
 }
 
-void App::shutdown() {
+bool App::shutdown() {
     if (mode == AppMode::Running) leave_game();
     session.close_session();
-    write_settings(ini_path, settings);
+    bool saved = !save_failed;
+    if (!write_settings(ini_path, settings)) {
+        std::fprintf(stderr, "dunkora_recomp: could not write %s: the settings of this run are lost\n", ini_path.c_str());
+        saved = false;
+    }
 
     for (SDL_GameController* controller : controllers) SDL_GameControllerClose(controller);
     controllers.clear();
@@ -108,6 +132,7 @@ void App::shutdown() {
     audio_device = 0;
     shutdown_video();
     SDL_Quit();
+    return saved;
 }
 
 bool App::loop_iteration() {

@@ -48,10 +48,11 @@ public:
 
     // Start-up, main loop, shut-down. Returns the exit status.
     int run();
-    // The three phases of run(): start-up is false when SDL cannot be initialised.
+    // The three phases of run(): start-up is false when SDL cannot be initialised; shut-down is
+    // false when a save or the settings could not be written (the exit status then says so).
     bool startup();
     void main_loop();
-    void shutdown();
+    bool shutdown();
 
     // Main-loop pieces, public so that tests can drive them one at a time.
     void poll_events();
@@ -59,6 +60,9 @@ public:
     bool start_game(int32_t index, bool remote_setup);
     void leave_game();
     void notify(const std::string& text, uint32_t duration_ms);
+    // A file that could not be read or written: a notice in the current language and a line on
+    // standard error, never silence.
+    void report_file_problem(const std::string& english_text, const std::string& spanish_text);
     void scan_games();
     // One iteration of the main loop: false once the loop should end.
     bool loop_iteration();
@@ -80,6 +84,7 @@ public:
     void shutdown_video();
 
     std::string nvram_path(int32_t game) const;
+    void save_game_memory(const std::string& path, const std::vector<uint8_t>& nvram);
     // Save states (machine_state_keys.cpp): one slot per game, states/<short name>.state.
     std::string state_path(int32_t game) const;
     void save_state();
@@ -139,6 +144,7 @@ public:
     bool rewind_held = false;
     rewind_ring rewind;
     uint64_t machine_frames = 0;  // frames the running game has run (saved with its states)
+    bool save_failed = false;     // a game's memory could not be written this run
 
     // Hooks for tests and tools. `frame_observer`, when set, sees every picture handed to
     // present_frame (pixels, width, height, in-game flag) before it is drawn or saved.

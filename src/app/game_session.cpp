@@ -1,28 +1,33 @@
 // Starting and leaving a game: the ROM store builds the board, the NVRAM file carries the
 // game's battery-backed memory between runs.
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "app/app.h"
 #include "app/atomic_file.h"
 #include "app/paths.h"
+#include "app/user_file.h"
 #include "roms/game_catalogue.h"
 #include "roms/language.h"
 #include "roms/rom_store.h"
 
 namespace {
-
-// The whole file, or nothing when it cannot be read completely.
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return false;
-    out = std::move(bytes);
-    return true;
-}
-
+// Far beyond any board's CMOS: a larger file is not one of ours.
+constexpr size_t max_nvram_bytes = size_t(1) << 20;
 }  // namespace
+
+// Written beside the old file and renamed over it, so a failed write never destroys the previous
+// save; and the previous save, when it differs, is kept as <name>.bak first, so one bad run
+// (a game that cleared its memory, a crash that left it garbled) never costs the last good one.
+void App::save_game_memory(const std::string& path, const std::vector<uint8_t>& nvram) {
+    std::vector<uint8_t> previous;
+    if (read_user_file(path, max_nvram_bytes, previous) == user_file_status::ok && previous != nvram &&
+        !write_file_atomically(path + ".bak", previous.data(), previous.size()))
+        std::fprintf(stderr, "dunkora_recomp: could not keep %s.bak\n", path.c_str());
+    if (write_file_atomically(path, nvram.data(), nvram.size())) return;
+    save_failed = true;
+    report_file_problem("could not save the game's memory to " + path,
+                        "no se pudo guardar la memoria del juego en " + path);
+}
 
 std::string App::nvram_path(int32_t game) const {
     return join_path(join_path(base_dir, "saves"), std::string(game_catalogue()[game].short_name) + ".nv");
@@ -55,7 +60,15 @@ bool App::start_game(int32_t index, bool remote_setup) {
 
     if (!remote_setup) {
         std::vector<uint8_t> nvram;
-        if (read_whole_file(nvram_path(index), nvram)) machine->load_nvram(nvram);
+        const std::string path = nvram_path(index);
+        const user_file_status status = read_user_file(path, max_nvram_bytes, nvram);
+        if (status == user_file_status::ok)
+            machine->load_nvram(nvram);
+        else if (status != user_file_status::missing)
+            report_file_problem("cannot read " + path + " (" + user_file_problem(status, true) +
+                                    "): the game starts with fresh memory",
+                                "no se puede leer " + path + " (" + user_file_problem(status, false) +
+                                    "): el juego empieza con la memoria en blanco");
         machine->set_dips(settings.dips);
     }
     machine->reset();
@@ -80,10 +93,7 @@ void App::leave_game() {
         machine.reset();
     } else if (machine) {
         if (current_game >= 0) {
-            std::vector<uint8_t> nvram = machine->save_nvram();
-            // Written beside the old file and renamed over it, so a failed write never
-            // destroys the previous save. A failure is otherwise silent.
-            write_file_atomically(nvram_path(current_game), nvram.data(), nvram.size());
+            save_game_memory(nvram_path(current_game), machine->save_nvram());
         }
         machine.reset();
     }

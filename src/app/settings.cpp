@@ -136,11 +136,15 @@ std::string single_line(const std::string& text)
 
 }  // namespace
 
-bool read_settings(const std::string& path, app_settings& settings)
+bool read_settings(const std::string& path, app_settings& settings, user_file_status* status)
 {
-    std::ifstream file(path);
-    if (!file)
+    std::vector<uint8_t> bytes;
+    const user_file_status result = read_user_file(path, size_t(1) << 20, bytes);
+    if (status)
+        *status = result;
+    if (result != user_file_status::ok)
         return false;
+    std::istringstream file(std::string(bytes.begin(), bytes.end()));
     std::string line;
     while (std::getline(file, line)) {
         std::string_view text = trim(line);
@@ -154,7 +158,7 @@ bool read_settings(const std::string& path, app_settings& settings)
     return true;
 }
 
-void write_settings(const std::string& path, const app_settings& settings)
+bool write_settings(const std::string& path, const app_settings& settings)
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());  // "0.6", never "0,6"
@@ -199,5 +203,5 @@ void write_settings(const std::string& path, const app_settings& settings)
                 << SDL_GetScancodeName(settings.keys[p][k]) << "\n";
 
     const std::string text = out.str();
-    write_file_atomically(path, text.data(), text.size());
+    return write_file_atomically(path, text.data(), text.size());
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/user_file.h"
+
 #include "boards/arcade_machine.h"
 
 // Keyboard scancode of every player's nine controls, indexed [player][player_control].
@@ -48,8 +50,10 @@ struct app_settings {
 };
 
 // Fills `settings` from the file; returns false (leaving `settings` untouched) when the
-// file cannot be opened. Bad values are clamped, unknown keys ignored.
-bool read_settings(const std::string& path, app_settings& settings);
+// file cannot be read, with the reason in `status` when given. Only a regular file of at most
+// a megabyte is read: a folder, a FIFO or a device in its place never blocks or floods the
+// program. Bad values are clamped, unknown keys ignored.
+bool read_settings(const std::string& path, app_settings& settings, user_file_status* status = nullptr);
 
-// Writes the whole file anew, atomically. A failure is silent: the old file stays as it was.
-void write_settings(const std::string& path, const app_settings& settings);
+// Writes the whole file anew, atomically; false, with the old file as it was, on failure.
+bool write_settings(const std::string& path, const app_settings& settings);

@@ -35,3 +35,14 @@ user_file_status read_user_file(const std::string& path, size_t max_bytes, std::
     if (status == user_file_status::ok) out = std::move(bytes);
     return status;
 }
+
+std::string user_file_problem(user_file_status status, bool english) {
+    switch (status) {
+    case user_file_status::ok: return english ? "read" : "leido";
+    case user_file_status::missing: return english ? "missing" : "no existe";
+    case user_file_status::not_regular: return english ? "not a regular file" : "no es un archivo normal";
+    case user_file_status::too_large: return english ? "too large" : "demasiado grande";
+    case user_file_status::unreadable: return english ? "unreadable" : "ilegible";
+    }
+    return {};
+}
