@@ -139,7 +139,7 @@ std::string single_line(const std::string& text)
 bool read_settings(const std::string& path, app_settings& settings, user_file_status* status)
 {
     std::vector<uint8_t> bytes;
-    const user_file_status result = read_user_file(path, size_t(1) << 20, bytes);
+    const user_file_status result = read_user_file(path, size_t(16) << 20, bytes);
     if (status)
         *status = result;
     if (result != user_file_status::ok)

@@ -51,7 +51,7 @@ struct app_settings {
 
 // Fills `settings` from the file; returns false (leaving `settings` untouched) when the
 // file cannot be read, with the reason in `status` when given. Only a regular file of at most
-// a megabyte is read: a folder, a FIFO or a device in its place never blocks or floods the
+// 16 MiB is read: a folder, a FIFO or a device in its place never blocks or floods the
 // program. Bad values are clamped, unknown keys ignored.
 bool read_settings(const std::string& path, app_settings& settings, user_file_status* status = nullptr);
 
