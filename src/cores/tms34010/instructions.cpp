@@ -41,7 +41,12 @@ inline uint32_t sign_extend_8(uint32_t byte) { return uint32_t(int32_t(int8_t(ui
 // --- Miscellaneous ------------------------------------------------------------------------
 
 void tms34010_ops::illegal(tms34010_device& d, uint16_t op) {
-    d.report(string_format("illegal opcode %04X at %08X", op, d.regs_.pc - 16));
+    ++d.illegal_count_;
+    if (!d.illegal_reported_[op]) {
+        d.illegal_reported_[op] = true;
+        ++d.illegal_kinds_;
+        d.report(string_format("illegal opcode %04X at %08X (reported once)", op, d.regs_.pc - 16));
+    }
     d.take_trap(trap_illop, true);
 }
 

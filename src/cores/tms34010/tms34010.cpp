@@ -11,6 +11,13 @@ tms34010_device::tms34010_device(std::string name, uint32_t clock) : cpu_device(
     set_icount(&icount_);
 }
 
+tms34010_device::~tms34010_device() {
+    if (illegal_count_ > 0)
+        diag_write(string_format("%s: %llu illegal opcode%s executed (%u different)", name_.c_str(),
+                                 static_cast<unsigned long long>(illegal_count_), illegal_count_ == 1 ? "" : "s",
+                                 illegal_kinds_));
+}
+
 bool tms34010_device::set_direct_window(uint32_t start, uint32_t word_count, const uint16_t* words,
                                         uint16_t* writable, dirty_blocks* dirty) {
     const uint32_t page_bits = 1u << direct_page_shift;

@@ -21,6 +21,8 @@ struct tms34010_ops;
 class tms34010_device : public cpu_device, public device_video_interface {
 public:
     tms34010_device(std::string name, uint32_t clock);
+    // Says how many illegal opcodes ran, if any: each was reported only the first time.
+    ~tms34010_device() override;
 
     // --- Configuration by the board, before start (tms34010.cpp) ---
     void set_bus(mem_bus& bus) { bus_ = &bus; }
@@ -135,6 +137,11 @@ private:
     bool irq_check_ = true;
     bool shiftreg_mode_ = false;  // DPYCTL SRT: data cycles become shift-register transfers
     bool interlace_reported_ = false;
+    // A program of garbage runs millions of illegal opcodes a second: each value is reported
+    // once, the total when the processor goes.
+    std::vector<bool> illegal_reported_ = std::vector<bool>(65536, false);
+    uint64_t illegal_count_ = 0;
+    uint32_t illegal_kinds_ = 0;
 
     mem_bus* bus_ = nullptr;
     // The direct pages: the first word of each page, or null where the bus answers.

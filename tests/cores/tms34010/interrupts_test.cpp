@@ -148,3 +148,28 @@ TEST(Tms34010Interrupts, HostAndIllegalOpcodeVectors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program of garbage: the same illegal opcode over and over is reported once, and the total
+// when the processor goes, not a line per instruction.
+TEST(Tms34010Interrupts, IllegalOpcodesAreReportedOnceWithATotal) {
+    testing::internal::CaptureStderr();
+    {
+        tms34010_rig rig;
+        rig.load("  movi 0x100000, sp\nbad: .word 0x0000\n  .word 0x0001\n");
+        rig.set_vector(trap_illop, rig.label("bad"));  // every trap lands on the next illegal word
+        rig.machine.run_until(emu_time::from_cycles(8 * 20000, tms34010_rig::clock));
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = log.find("illegal opcode 0000"); at != std::string::npos;
+         at = log.find("illegal opcode 0000", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_NE(log.find("illegal opcodes executed (1 different)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("maincpu: 1 illegal"), std::string::npos) << "thousands ran: " << log;
+    EXPECT_LT(log.size(), 400u);
+}
+
+}  // namespace
