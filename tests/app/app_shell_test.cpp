@@ -103,10 +103,12 @@ TEST_F(running_app, creates_the_settings_file_at_start_when_missing) {
 TEST_F(running_app, escape_in_a_game_saves_nvram_and_returns_to_the_menu) {
     fake_board& board = run_fake_game();
     board.nvram = {9, 8, 7, 6, 5};
+    int frames_run = -1;
+    board.on_destroy = [&](const fake_board& gone) { frames_run = gone.frames; };
     push_key(SDLK_ESCAPE);
     app->poll_events();
     EXPECT_FALSE(app->step_frame());
-    EXPECT_EQ(board.frames, 0);  // nothing is emulated in that iteration
+    EXPECT_EQ(frames_run, 0);  // nothing is emulated in that iteration (the board is gone now)
     EXPECT_EQ(app->mode, AppMode::MainMenu);
     EXPECT_EQ(app->machine, nullptr);
     EXPECT_EQ(app->current_game, -1);

@@ -84,8 +84,10 @@ TEST_P(game_window, shows_the_running_game_scaled_with_the_expected_aspect) {
 
     const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + (base / "session.sh").string() +
                                 "' '" + base.string() + "' > '" + (base / "session.log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << std::string(read_bytes(base / "session.log").begin(),
-                                                             read_bytes(base / "session.log").end());
+    if (std::system(command.c_str()) != 0) {
+        const std::vector<uint8_t> log = read_bytes(base / "session.log");
+        FAIL() << std::string(log.begin(), log.end());
+    }
 
     // The only log line the program writes is the reason OpenGL could not be used.
     const std::vector<uint8_t> log = read_bytes(base / "session.log");

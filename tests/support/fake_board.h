@@ -2,6 +2,7 @@
 // produces a fixed block of samples per frame and keeps NVRAM bytes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ public:
     player_inputs inputs{};
     dip_settings dips{};
     int resets = 0, frames = 0, dips_set = 0;
+    // Called as the board is destroyed: what it was asked to do can be checked after the
+    // application has let go of it.
+    std::function<void(const fake_board&)> on_destroy;
+
+    ~fake_board() override {
+        if (on_destroy) on_destroy(*this);
+    }
 
     void reset() override { ++resets; }
     void run_frame() override { ++frames; }
