@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <exception>
 #include <functional>
 
@@ -46,6 +47,26 @@ int App::run() {
     return shutdown() ? 0 : 1;
 }
 
+// A copy of the program in a folder it cannot write to (installed for all users, a read-only
+// medium) keeps settings and saves in the XDG folders, and says where once.
+void App::choose_user_folders() {
+    if (can_write(base_dir)) return;
+    const std::string config = xdg_folder("XDG_CONFIG_HOME", ".config");
+    const std::string data = xdg_folder("XDG_DATA_HOME", ".local/share");
+    if (config.empty() || data.empty()) {
+        report_file_problem("cannot write to " + base_dir + " and no home folder is known: settings and saves will not be kept",
+                            "no se puede escribir en " + base_dir +
+                                " y no hay carpeta personal: no se guardaran ajustes ni partidas");
+        return;
+    }
+    ini_path = join_path(config, "dunkora_recomp.ini");
+    user_dir = data;
+    std::printf("Dunkora Recomp: %s is read-only; settings go to %s, saves, states and screenshots to %s\n",
+                base_dir.c_str(), config.c_str(), data.c_str());
+    notify(english ? "Read-only program folder: saves go to " + data : "Carpeta del programa de solo lectura: las partidas van a " + data,
+           6000);
+}
+
 void App::report_file_problem(const std::string& english_text, const std::string& spanish_text) {
     std::fprintf(stderr, "dunkora_recomp: %s\n", english_text.c_str());
     notify(english ? english_text : spanish_text, 6000);
@@ -67,12 +88,17 @@ bool App::startup() {
         base_dir = ".";
     }
     ini_path = join_path(base_dir, "dunkora_recomp.ini");
-    for (const char* folder : {"", "saves", "states", "screenshots"})
-        remove_stale_temporaries(*folder ? join_path(base_dir, folder) : base_dir);
+    user_dir = base_dir;
+    choose_user_folders();
+    for (const char* folder : {"saves", "states", "screenshots"}) remove_stale_temporaries(join_path(user_dir, folder));
+    remove_stale_temporaries(std::filesystem::path(ini_path).parent_path().string());
 
     user_file_status settings_status = user_file_status::ok;
     if (!read_settings(ini_path, settings, &settings_status)) {
         if (settings_status == user_file_status::missing) {
+            // Settings that moved to the XDG folder start from the ones beside the program.
+            const std::string beside = join_path(base_dir, "dunkora_recomp.ini");
+            if (ini_path != beside) read_settings(beside, settings);
             if (!write_settings(ini_path, settings))
                 report_file_problem("could not write " + ini_path, "no se pudo escribir " + ini_path);
         } else {

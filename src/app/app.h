@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/pacing.h"
+#include "app/paths.h"
 #include "app/settings.h"
 #include "boards/arcade_machine.h"
 #include "boards/rewind_ring.h"
@@ -63,6 +64,7 @@ public:
     // A file that could not be read or written: a notice in the current language and a line on
     // standard error, never silence.
     void report_file_problem(const std::string& english_text, const std::string& spanish_text);
+    void choose_user_folders();
     void scan_games();
     // One iteration of the main loop: false once the loop should end.
     bool loop_iteration();
@@ -91,9 +93,12 @@ public:
     void load_state();
     bool notice_pending() const;
 
-    // Paths.
+    // Paths. ROMs and data folders are looked for in `base_dir`; the settings file is `ini_path`
+    // and saves, states and screenshots go under `user_dir`: the program's own folder, or the
+    // XDG folders when it cannot write there.
     std::string base_dir = ".";
     std::string ini_path = "./dunkora_recomp.ini";
+    std::string user_dir = ".";
 
     app_settings settings;
 
@@ -155,6 +160,8 @@ public:
     // The compiler's date text ("Nov  7 2026") the about screen's version comes from; null
     // means the date this program was built.
     const char* build_date = nullptr;
+    // Whether the program may write beside itself (tests stand in a read-only folder with it).
+    bool (*can_write)(const std::string& folder) = folder_writable;
 
 private:
     std::string base_dir_override_;

@@ -30,7 +30,7 @@ void App::save_game_memory(const std::string& path, const std::vector<uint8_t>& 
 }
 
 std::string App::nvram_path(int32_t game) const {
-    return join_path(join_path(base_dir, "saves"), std::string(game_catalogue()[game].short_name) + ".nv");
+    return join_path(join_path(user_dir, "saves"), std::string(game_catalogue()[game].short_name) + ".nv");
 }
 
 void App::scan_games() {
@@ -60,8 +60,13 @@ bool App::start_game(int32_t index, bool remote_setup) {
 
     if (!remote_setup) {
         std::vector<uint8_t> nvram;
-        const std::string path = nvram_path(index);
-        const user_file_status status = read_user_file(path, max_nvram_bytes, nvram);
+        std::string path = nvram_path(index);
+        user_file_status status = read_user_file(path, max_nvram_bytes, nvram);
+        // Saves moved to the XDG folder: the one beside the program is the latest until then.
+        const std::string beside =
+            join_path(join_path(base_dir, "saves"), std::string(game_catalogue()[index].short_name) + ".nv");
+        if (status == user_file_status::missing && beside != path)
+            status = read_user_file(path = beside, max_nvram_bytes, nvram);
         if (status == user_file_status::ok)
             machine->load_nvram(nvram);
         else if (status != user_file_status::missing)

@@ -20,7 +20,7 @@ const char* online_refusal() {
 }  // namespace
 
 std::string App::state_path(int32_t game) const {
-    return join_path(join_path(base_dir, "states"), std::string(game_catalogue()[game].short_name) + ".state");
+    return join_path(join_path(user_dir, "states"), std::string(game_catalogue()[game].short_name) + ".state");
 }
 
 void App::save_state() {

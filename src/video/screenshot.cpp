@@ -36,7 +36,7 @@ void App::take_screenshot(const uint32_t* pixels, int32_t width, int32_t height)
     std::string prefix = current_game >= 0 ? game_catalogue()[current_game].short_name : "menu";
     std::string base = prefix + "_" + stamp;
 
-    std::string folder = join_path(base_dir, "screenshots");
+    std::string folder = join_path(user_dir, "screenshots");
     std::string name = base + ".png";
     for (int n = 1; n <= 99 && regular_file_exists(join_path(folder, name)); ++n)
         name = base + "_" + std::to_string(n) + ".png";

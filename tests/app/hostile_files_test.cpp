@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "app/atomic_file.h"
 #include "app/user_file.h"
 #include "support/headless_app.h"
@@ -104,6 +106,36 @@ TEST_F(hostile_files, a_failed_save_is_reported_and_the_previous_one_kept) {
     EXPECT_EQ(app->notice, "could not save the game's memory to " + app->nvram_path(0));
     EXPECT_FALSE(app->shutdown()) << "the exit status tells of the lost save";
     app.reset();
+}
+
+TEST_F(hostile_files, a_read_only_program_folder_keeps_settings_and_saves_in_the_xdg_folders) {
+    app->shutdown();
+    app.reset();
+    temp_folder home;
+    const fs::path config = home.path() / "config", data = home.path() / "data";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    // The settings beside the program are where the moved ones start from.
+    std::ofstream(folder.path() / "dunkora_recomp.ini") << "volume=0.3\n";
+    app = std::make_unique<App>(folder.base());
+    app->can_write = [](const std::string&) { return false; };
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(app->startup());
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(app->ini_path, (config / "dunkora-recomp" / "dunkora_recomp.ini").string());
+    EXPECT_EQ(app->user_dir, (data / "dunkora-recomp").string());
+    EXPECT_NE(said.find("settings go to " + (config / "dunkora-recomp").string()), std::string::npos) << said;
+    EXPECT_FLOAT_EQ(app->settings.volume, 0.3f);
+    EXPECT_TRUE(fs::is_regular_file(app->ini_path));
+
+    fake_board& board = run_fake_game();
+    board.nvram = {4, 2};
+    app->leave_game();
+    EXPECT_EQ(read_bytes(data / "dunkora-recomp" / "saves" / "dunkora.nv"), (std::vector<uint8_t>{4, 2}));
+    EXPECT_FALSE(fs::exists(folder.path() / "saves"));
 }
 
 }  // namespace
