@@ -53,12 +53,14 @@ bool App::start_game(int32_t index, bool remote_setup) {
         return false;
     }
 
+    // An online client's board is set up and reset by the lobby once the host's memory and
+    // switches are in: reset twice, it would arm its timers in another order than the host's.
     if (!remote_setup) {
         std::vector<uint8_t> nvram;
         if (read_whole_file(nvram_path(index), nvram)) machine->load_nvram(nvram);
         machine->set_dips(settings.dips);
+        machine->reset();
     }
-    machine->reset();
 
     paused = false;
     test_switch = false;
