@@ -1,4 +1,4 @@
-// Two programs in one process, each with its own board running board A's system-test
+// Two programs in one process, each with its own board running a board's system-test
 // program, play 2000 frames in lockstep over a link that loses and reorders datagrams. The
 // client's board is set up from what the host sent (NVRAM, DIP switches), as the lobby does.
 // Both must see the same RAM hash on every frame, and a third board run offline with the
@@ -18,11 +18,24 @@ namespace {
 
 constexpr uint32_t frames = 2000;
 
-std::unique_ptr<arcade_machine> make_system_test_board() {
+std::unique_ptr<arcade_machine> make_board_a() {
     static const board_a_images images =
         system_test_images::build(std::filesystem::path(DUNKORA_SOURCE_DIR) / "tests" / "boards" / "system_test");
     return std::make_unique<kestrel_machine>(board_a_images(images));
 }
+
+// Each board with its system-test program; board B's joins the table once it exists.
+struct system_test_board {
+    const char* name;
+    std::unique_ptr<arcade_machine> (*make)();
+};
+
+const system_test_board boards[] = {{"board_a", make_board_a}};
+
+class lockstep_boards : public ::testing::TestWithParam<system_test_board> {
+protected:
+    std::unique_ptr<arcade_machine> make_system_test_board() { return GetParam().make(); }
+};
 
 // Each program's own player presses with the first player's keys, in stretches that overlap
 // the other player's.
@@ -47,7 +60,7 @@ player_inputs client_keys(uint32_t frame) {
 
 }  // namespace
 
-TEST(lockstep_boards, two_boards_stay_identical_over_a_lossy_reordering_link_and_match_an_offline_run) {
+TEST_P(lockstep_boards, two_boards_stay_identical_over_a_lossy_reordering_link_and_match_an_offline_run) {
     std::vector<lossy_transport*> links;
     auto lossy = [&](uint32_t i) {
         auto link = std::make_unique<lossy_transport>(0.2, 0.2, 1000 + i);
@@ -132,4 +145,5 @@ TEST(lockstep_boards, two_boards_stay_identical_over_a_lossy_reordering_link_and
     EXPECT_EQ(machine_state_hash(*offline, false), host_state);
 }
 
-
+INSTANTIATE_TEST_SUITE_P(system_tests, lockstep_boards, ::testing::ValuesIn(boards),
+                         [](const ::testing::TestParamInfo<system_test_board>& info) { return info.param.name; });
