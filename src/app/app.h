@@ -16,6 +16,7 @@
 #include "boards/arcade_machine.h"
 #include "boards/rewind_ring.h"
 #include "net/net_session.h"
+#include "ui/online_screens.h"
 #include "video/gl_presenter.h"
 
 class rom_store;
@@ -140,6 +141,7 @@ public:
 
     net_session session;
     bool online = false;
+    online_menu_state online_ui;  // the online menu's cursor and this machine's addresses
 
     frame_pacer pacer;
 

@@ -58,6 +58,8 @@ bool App::start_game(int32_t index, bool remote_setup) {
         return false;
     }
 
+    // An online client's board is set up and reset by the lobby once the host's memory and
+    // switches are in: reset twice, it would arm its timers in another order than the host's.
     if (!remote_setup) {
         std::vector<uint8_t> nvram;
         std::string path = nvram_path(index);
@@ -75,8 +77,8 @@ bool App::start_game(int32_t index, bool remote_setup) {
                                 "no se puede leer " + path + " (" + user_file_problem(status, false) +
                                     "): el juego empieza con la memoria en blanco");
         machine->set_dips(settings.dips);
+        machine->reset();
     }
-    machine->reset();
 
     paused = false;
     test_switch = false;

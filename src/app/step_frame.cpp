@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/input.h"
+#include "app/test_poke.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ bool App::step_frame() {
             player_inputs all = session.exchange_inputs(poll_inputs(settings, controllers, test_switch));
             machine->set_inputs(all);
             machine->run_frame();
+            apply_test_poke(*machine, session.frame());
             session.end_frame(machine->ram_hash());
             queue_audio();
             ran = true;

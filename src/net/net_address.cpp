@@ -37,6 +37,19 @@ bool resolve_host(const std::string& host, uint16_t port, net_address& out, std:
     return found;
 }
 
+void split_host_port(std::string& host, uint16_t& port) {
+    const size_t colon = host.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == host.size() || host.size() - colon - 1 > 5) return;
+    uint32_t value = 0;
+    for (size_t i = colon + 1; i < host.size(); ++i) {
+        if (host[i] < '0' || host[i] > '9') return;
+        value = value * 10 + uint32_t(host[i] - '0');
+    }
+    if (value < 1 || value > 65535) return;
+    port = uint16_t(value);
+    host.resize(colon);
+}
+
 void add_local_address(std::vector<std::string>& list, uint32_t ip) {
     if (ip == 0 || (ip >> 24) == 127) return;
     std::string text = format_address({ip, 0});

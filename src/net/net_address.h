@@ -21,6 +21,10 @@ std::string format_address(const net_address& address);
 // result with the port. On failure the status holds the bilingual reason.
 bool resolve_host(const std::string& host, uint16_t port, net_address& out, std::string& status);
 
+// A host text may end in ":port" (1 to 65535), which then replaces the given port; anything
+// else is left whole for the resolver.
+void split_host_port(std::string& host, uint16_t& port);
+
 // The machine's addresses as dotted texts, the default-route one first; for display only,
 // may be empty.
 std::vector<std::string> local_addresses();

@@ -41,7 +41,7 @@ void net_session::reset() {
     data_applied_ = data_good_ = false;
     data_message_.clear();
     input_delay_ = 4;
-    reset_lockstep();
+    clear_lockstep();
 }
 
 bool net_session::host_session(uint16_t port, std::string& status) {
@@ -52,8 +52,11 @@ bool net_session::host_session(uint16_t port, std::string& status) {
     return true;
 }
 
-bool net_session::join_session(const std::string& host, uint16_t port, std::string& status) {
+bool net_session::join_session(const std::string& host_text, uint16_t port, std::string& status) {
     close_session();
+    // The host text may carry its own port: ':' can be typed for it.
+    std::string host = host_text;
+    split_host_port(host, port);
     net_address address;
     if (!resolve_host(host, port, address, status)) return false;
     reset();
@@ -93,6 +96,8 @@ void net_session::poll() {
     }
     if (role_ == session_role::none) return;
     const uint32_t now = clock_();
+    update_stall(now);
+    if (running_stalled(now)) return;
     if (role_ == session_role::host)
         host_tick(now);
     else

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,12 @@ constexpr uint32_t chunk_size = 1024;
 constexpr uint32_t max_game_data = 65536;     // 64 chunks: what the two 32-bit bitmaps hold
 constexpr int32_t max_datagrams_per_poll = 256;
 constexpr uint32_t chunks_per_burst = 16;
+constexpr uint32_t hash_interval = 30;       // frames between RAM hashes (frame 0 included)
+constexpr uint32_t kept_frames = 900;        // history kept behind the current frame
+constexpr uint32_t resend_window = 32;       // newest frames repeated in one 'i' or 'f'
+constexpr uint32_t accepted_ahead = 64;      // frames beyond the newest combined one taken from a peer
+constexpr uint32_t host_stall_limit_ms = 10000;
+constexpr uint32_t client_stall_limit_ms = 12000;  // longer, so the host's text names the player
 
 // The other end as one program sees it: on the host one per client, on a client the host.
 struct net_peer {
@@ -90,6 +97,8 @@ public:
     const std::vector<net_peer>& peers() const { return peers_; }
     int32_t ping() const { return ping_; }
     bool start_received() const { return start_received_; }
+    // Client: the screen has set the game up with the received data (well or not).
+    bool data_applied() const { return data_applied_; }
     const std::string& game_name() const { return game_name_; }
     uint32_t rom_hash() const { return rom_hash_; }
     const dip_settings& dips() const { return dips_; }
@@ -102,11 +111,23 @@ public:
     bool joined_as_client() const { return joined_; }
     uint16_t local_port() const { return transport_->local_port(); }
 
-    // Lockstep input exchange.
+    // Lockstep input exchange (session_lockstep.cpp): a frame may run once the combined
+    // controls of all players for it are held; the board's RAM hash follows every frame.
     bool can_advance() const;
+    // Consecutive frames from the current one whose combined controls are held.
     int32_t frames_ready() const;
+    // Schedules the local player's controls input-delay frames ahead and gives every
+    // player's controls for the current frame.
     player_inputs exchange_inputs(const player_inputs& local);
     void end_frame(uint32_t ram_hash);
+    // Milliseconds the running game has waited for the current frame's controls; 0 when not.
+    uint32_t stall_time() const;
+    bool desync() const { return desync_; }
+    uint32_t frame() const { return frame_; }
+    uint32_t next_combined() const { return next_combined_; }
+    const std::map<uint32_t, uint16_t>& input_history(int32_t slot) const { return input_histories_[slot & 3]; }
+    const std::map<uint32_t, uint64_t>& combined_history() const { return combined_; }
+    const std::map<uint32_t, uint32_t>& hash_history() const { return hashes_; }
 
 private:
     void reset();
@@ -138,8 +159,12 @@ private:
     void send_acknowledge(uint8_t status, uint32_t now);
     bool transfer_stalled(uint32_t now);
 
-    // session_lockstep.cpp: the hooks of messages 'i' and 'f'.
-    void reset_lockstep();
+    // session_lockstep.cpp: messages 'i' and 'f' and the histories behind them.
+    void clear_lockstep();
+    void start_lockstep();
+    void combine_inputs();
+    void update_stall(uint32_t now);
+    bool running_stalled(uint32_t now);
     void take_inputs(net_peer& peer, wire_reader& in);
     void take_frames(wire_reader& in);
     void send_inputs(uint32_t now);
@@ -177,4 +202,10 @@ private:
     int32_t input_delay_ = 4;
 
     uint32_t frame_ = 0;
+    std::map<uint32_t, uint16_t> input_histories_[max_players];  // packed controls by frame, per slot
+    std::map<uint32_t, uint64_t> combined_;                       // player p in bits 16p..16p+15
+    uint32_t next_combined_ = 0;                                  // host: first frame not combined
+    std::map<uint32_t, uint32_t> hashes_;                         // own RAM hashes by frame
+    uint32_t stall_start_ = 0;
+    bool desync_ = false;
 };

@@ -19,7 +19,7 @@ void net_session::start_game_as_host(const std::string& game_name, uint32_t rom_
     input_delay_ = std::clamp(input_delay, 1, 15);
     chunk_count_ = int32_t(chunks_for(uint32_t(game_data_.size())));
     state_ = session_state::transfer;
-    reset_lockstep();
+    start_lockstep();
     const uint32_t now = clock_();
     for (net_peer& peer : peers_) {
         peer.ready = false;
@@ -81,7 +81,7 @@ void net_session::take_start(wire_reader& in) {
     chunks_received_ = 0;
     start_received_ = true;
     state_ = session_state::transfer;
-    reset_lockstep();
+    start_lockstep();
 }
 
 // A chunk counts only with exactly its bytes: 1024, or what is left for the last one.

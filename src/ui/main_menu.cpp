@@ -28,6 +28,7 @@ void App::main_menu() {
         return;
     }
     if (actions.alternate && menu_cursor < n) {
+        online_ui = online_menu_state{};  // cursor on the first row, addresses taken afresh
         mode = AppMode::OnlineMenu;
         return;
     }

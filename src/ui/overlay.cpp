@@ -1,10 +1,11 @@
-// The in-game overlay: controls help, pause caption and notice, drawn into a copy of the
-// emulated frame so that they scale and filter with the game picture.
+// The in-game overlay: controls help, online status, pause caption and notice, drawn into a
+// copy of the emulated frame so that they scale and filter with the game picture.
 #include <string>
 
 #include "app/app.h"
 #include "roms/language.h"
 #include "ui/canvas.h"
+#include "ui/online_screens.h"
 #include "ui/text.h"
 #include "video/video_modes.h"
 
@@ -61,6 +62,7 @@ void App::draw_overlay(std::vector<uint32_t>& pixels, int32_t width, int32_t hei
     const int32_t W = width, H = height;
 
     if (show_help) draw_help(canvas, settings);
+    if (online) draw_online_status(canvas, session);
     if (paused) {
         std::string caption = in_language("PAUSED", "PAUSA");
         draw_text(canvas, W / 2 - 8 * int32_t(caption.size()), H / 2 - 8, caption, yellow, 2, true);
