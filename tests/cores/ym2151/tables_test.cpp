@@ -1,28 +1,29 @@
-// The YM2151's tables are computed from their definitions with the host's sine, logarithm and
-// exponential. The values feed the operators' outputs, the feedback history and the phase
-// steps, which are machine state that online peers compare: a host whose maths library rounded
-// one entry differently would fall out of step. The tables are pinned by their checksum here.
+// What lockstep needs beyond equal inputs: every program builds the same constant tables.
+// The synthesiser's tables are computed at start-up with the host's sin, log2 and exp2; their
+// rounding margins are wide (the nearest value lies 1.6e-4 from a rounding boundary), so any
+// sound C library gives these exact tables. A machine that does not is caught here.
 #include <gtest/gtest.h>
 
 #include "cores/ym2151/tables.h"
 
 namespace {
 
-template <typename T, size_t N>
-uint32_t fnv1a(uint32_t hash, const T (&values)[N]) {
-    for (const T& v : values)
-        for (size_t b = 0; b < sizeof(T); ++b) hash = (hash ^ uint8_t(uint64_t(v) >> (8 * b))) * 16777619u;
+// The value's bytes, low byte first, into a 32-bit FNV-1a hash.
+uint32_t fnv1a(uint32_t hash, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) hash = (hash ^ ((value >> (8 * i)) & 0xFF)) * 16777619u;
     return hash;
 }
 
-TEST(Ym2151Tables, AreTheSameOnEveryHost) {
-    const ym2151_tables& t = ym2151_get_tables();
-    EXPECT_EQ(fnv1a(0x811C9DC5u, t.log_sine), 3596216285u) << "log-sine";
-    EXPECT_EQ(fnv1a(0x811C9DC5u, t.exp), 2341713438u) << "exponential";
-    EXPECT_EQ(fnv1a(0x811C9DC5u, t.note_step), 3283334971u) << "note steps";
-    // Spot values from the definitions: the quarter wave's peak and the loudest level.
-    EXPECT_EQ(t.log_sine[255], 0);
-    EXPECT_EQ(t.exp[0], 8191);
-}
-
 }  // namespace
+
+TEST(determinism, the_synthesiser_tables_are_the_same_on_every_machine) {
+    const ym2151_tables& t = ym2151_get_tables();
+    uint32_t hash = 2166136261u;
+    for (uint16_t v : t.log_sine) hash = fnv1a(hash, v, 2);
+    for (uint16_t v : t.exp) hash = fnv1a(hash, v, 2);
+    for (uint32_t v : t.note_step) hash = fnv1a(hash, v, 4);
+    EXPECT_EQ(t.log_sine[0], 2137);
+    EXPECT_EQ(t.exp[0], 8191);
+    // The tables' definitions evaluated in exact arithmetic (50 digits), rounded, hashed.
+    EXPECT_EQ(hash, 0x6E7D6DB0u) << std::hex << hash;
+}
