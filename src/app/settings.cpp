@@ -144,7 +144,13 @@ bool read_settings(const std::string& path, app_settings& settings, user_file_st
         *status = result;
     if (result != user_file_status::ok)
         return false;
-    std::istringstream file(std::string(bytes.begin(), bytes.end()));
+    parse_settings(std::string(bytes.begin(), bytes.end()), settings);
+    return true;
+}
+
+void parse_settings(const std::string& text_of_file, app_settings& settings)
+{
+    std::istringstream file(text_of_file);
     std::string line;
     while (std::getline(file, line)) {
         std::string_view text = trim(line);
@@ -155,7 +161,6 @@ bool read_settings(const std::string& path, app_settings& settings, user_file_st
             continue;
         apply_setting(trim(text.substr(0, equals)), trim(text.substr(equals + 1)), settings);
     }
-    return true;
 }
 
 bool write_settings(const std::string& path, const app_settings& settings)

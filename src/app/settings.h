@@ -55,5 +55,8 @@ struct app_settings {
 // program. Bad values are clamped, unknown keys ignored.
 bool read_settings(const std::string& path, app_settings& settings, user_file_status* status = nullptr);
 
+// The settings file's text applied to `settings` (what read_settings does once it has the text).
+void parse_settings(const std::string& text, app_settings& settings);
+
 // Writes the whole file anew, atomically; false, with the old file as it was, on failure.
 bool write_settings(const std::string& path, const app_settings& settings);
