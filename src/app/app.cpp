@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "app/paths.h"
-#include "boards/board_registry.h"
 #include "roms/language.h"
 #include "roms/rom_store.h"
 
@@ -65,7 +64,6 @@ bool App::startup() {
     if (!read_settings(ini_path, settings)) write_settings(ini_path, settings);
     english = english_from_preferred_locales(settings.language);
 
-    install_board_constructors();
     roms = std::make_unique<rom_store>(base_dir);
 
     init_video();
