@@ -13,6 +13,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -138,9 +139,9 @@ inline board_b_images build_osprey(const std::filesystem::path& source, std::vec
     board_b_images images;
     images.program = tms_image(read_text(source / "main.asm"), program_rom_base, program_rom_size, 0xFF);
     std::vector<uint8_t> graphics = tms_image(read_text(source / ".." / "system_test" / "gfx.asm"), 0, 0, 0x00);
-    images.graphics.assign(osprey_high_images + graphics.size(), 0x00);
-    std::copy(graphics.begin(), graphics.end(), images.graphics.begin());
-    std::copy(graphics.begin(), graphics.end(), images.graphics.begin() + osprey_high_images);
+    images.graphics.assign(osprey_high_images, 0x00);
+    images.graphics.insert(images.graphics.end(), graphics.begin(), graphics.end());
+    std::memcpy(images.graphics.data(), graphics.data(), std::min(graphics.size(), osprey_high_images));
     const std::vector<uint8_t> page = boot_page(read_text(source / "sound.asm"));
     images.sound.assign(osprey_sound_words, 0x00FF);
     std::copy(page.begin(), page.end(), images.sound.begin());
