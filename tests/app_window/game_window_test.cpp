@@ -4,6 +4,7 @@
 // Board B's run also captures the sound the program queues and finds the test tone in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -173,19 +174,23 @@ TEST(game_window_osprey, starts_skyloft_shows_the_test_screen_and_plays_the_tone
     expect_window_shows_the_screenshot(base);
 
     // 48 kHz mono floats: the tone of 10 MHz / (2 x 8 x 16) / 32 samples, at the volume the
-    // settings give (the device is paced in real time, so a late frame can stretch a period).
+    // settings give. The device is paced in real time, so a late frame on a loaded machine
+    // leaves a gap: the period is the median distance between rising zero crossings.
     const std::vector<uint8_t> raw = read_bytes(base / "audio.raw");
     std::vector<float> samples(raw.size() / sizeof(float));
     std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
-    size_t first = 0;
-    while (first < samples.size() && std::fabs(samples[first]) < 0.2f) ++first;
-    ASSERT_GT(samples.size(), first + 48000) << "about a second of the tone";
-    int crossings = 0;
+    std::vector<size_t> periods;
+    size_t last_rise = 0;
     float peak = 0;
-    for (size_t i = first + 1; i < first + 48000; ++i) {
-        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    for (size_t i = 1; i < samples.size(); ++i) {
         peak = std::max(peak, std::fabs(samples[i]));
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            if (last_rise) periods.push_back(i - last_rise);
+            last_rise = i;
+        }
     }
-    EXPECT_NEAR(crossings / 2.0, 10e6 / 256 / 32, 15.0);
+    ASSERT_GT(periods.size(), 500u) << "about half a second of the tone";
+    std::nth_element(periods.begin(), periods.begin() + long(periods.size() / 2), periods.end());
+    EXPECT_NEAR(48000.0 / double(periods[periods.size() / 2]), 10e6 / 256 / 32, 31.0);
     EXPECT_GT(peak, 0.2f);
 }
