@@ -8,7 +8,6 @@
 
 #include "app/atomic_file.h"
 #include "app/paths.h"
-#include "boards/board_registry.h"
 #include "roms/language.h"
 #include "roms/rom_store.h"
 
@@ -111,7 +110,6 @@ bool App::startup() {
     }
     english = english_from_preferred_locales(settings.language);
 
-    install_board_constructors();
     roms = std::make_unique<rom_store>(base_dir);
 
     init_video();

@@ -14,6 +14,7 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "boards/arcade_machine.h"
+#include "boards/board_factory.h"
 #include "boards/rewind_ring.h"
 #include "net/net_session.h"
 #include "ui/online_screens.h"
@@ -117,6 +118,8 @@ public:
 
     std::unique_ptr<rom_store> roms;
     std::unique_ptr<arcade_machine> machine;
+    // Builds a game's machine from its loaded images (tests put a stand-in board here).
+    std::function<std::unique_ptr<arcade_machine>(board_images&&, std::string&)> build_board = build_machine;
 
     AppMode mode = AppMode::MainMenu;
     int32_t current_game = -1;

@@ -1,6 +1,7 @@
-// Starting and leaving a game: the ROM store builds the board, the NVRAM file carries the
-// game's battery-backed memory between runs.
+// Starting and leaving a game: the ROM store loads the images and the board is built from
+// them, the NVRAM file carries the game's battery-backed memory between runs.
 #include <cstdio>
+#include <optional>
 
 #include "app/app.h"
 #include "app/atomic_file.h"
@@ -51,7 +52,8 @@ bool App::start_game(int32_t index, bool remote_setup) {
 
     std::string error;
     machine.reset();
-    machine = roms ? roms->load_game(index, error) : nullptr;
+    std::optional<board_images> images = roms ? roms->load_images(index, error) : std::nullopt;
+    machine = images ? build_board(std::move(*images), error) : nullptr;
     if (!machine) {
         notify("Error: " + error, 5000);
         set_title("Dunkora Recomp");

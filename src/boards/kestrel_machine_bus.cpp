@@ -6,7 +6,6 @@
 namespace {
 // Half-open ranges [start, end) of bit addresses.
 constexpr uint32_t vram_end = 0x00400000;
-constexpr uint32_t main_ram_start = 0x01000000, main_ram_end = 0x01400000;
 constexpr uint32_t cmos_start = 0x01400000, cmos_end = 0x01420000;
 constexpr uint32_t cmos_unused_start = 0x01480000, cmos_unused_end = 0x01500000;
 constexpr uint32_t inputs_start = 0x01600000, inputs_end = 0x01600040;
@@ -20,32 +19,8 @@ constexpr uint32_t graphics_start = 0x02000000, graphics_end = 0x08000000;
 constexpr uint32_t io_start = 0xC0000000, io_end = 0xC0000200;
 // The 1 MiB program ROM appears twice: at the top of memory (reset and trap vectors) and at
 // 0x1F800000.
-constexpr uint32_t program_high_start = 0xFF800000;
 constexpr uint32_t program_low_start = 0x1F800000, program_low_end = 0x20000000;
-
-inline bool within(uint32_t address, uint32_t start, uint32_t end) { return address - start < end - start; }
-inline uint32_t word_of(uint32_t address, uint32_t start) { return (address - start) >> 4; }
-inline uint16_t merge(uint16_t old, uint32_t data, uint32_t mask) {
-    return uint16_t((old & ~mask) | (data & mask));
-}
-
-// 5-bit colour channel to 8 bits: the top bits repeat into the low ones so 31 becomes 255.
-inline uint32_t expand5(uint32_t c) { return (c << 3) | (c >> 2); }
 }  // namespace
-
-// The processor reads main RAM and both program-ROM appearances, and writes main RAM, straight
-// from these arrays: plain memory with no side effects, where a call through read() and
-// write() for every instruction word would cost more than the instruction. The program ROM
-// is little-endian byte pairs, held once more as words for this.
-void kestrel_machine::map_direct_windows() {
-    for (size_t word = 0; word < program_words_.size(); ++word)
-        program_words_[word] = uint16_t(program_rom_[2 * word] | (program_rom_[2 * word + 1] << 8));
-    const uint32_t rom_words = uint32_t(program_words_.size());
-    cpu_.set_direct_window(program_high_start, rom_words, program_words_.data());
-    cpu_.set_direct_window(program_low_start, rom_words, program_words_.data());
-    cpu_.set_direct_window(main_ram_start, uint32_t(main_ram_.size()), main_ram_.data(), main_ram_.data(),
-                           &main_ram_dirty_);
-}
 
 // What the processor would read, without what reading does: the sound-status port answers
 // without using up one of its busy reads, so a debugger or a peer that peeks changes nothing.
@@ -81,17 +56,13 @@ uint32_t kestrel_machine::read(uint32_t address) {
 
 void kestrel_machine::write(uint32_t address, uint32_t data, uint32_t mask) {
     if (within(address, main_ram_start, main_ram_end)) [[likely]] {
-        const uint32_t index = word_of(address, main_ram_start);
-        main_ram_[index] = merge(main_ram_[index], data, mask);
-        main_ram_dirty_.mark_word16(index);
+        write_main_ram(word_of(address, main_ram_start), data, mask);
         return;
     }
     if (address < vram_end) {
         blitter_.vram_write(address >> 4, uint16_t(data), uint16_t(mask));
     } else if (within(address, cmos_start, cmos_end)) {
-        const uint32_t index = word_of(address, cmos_start);
-        cmos_[index] = merge(cmos_[index], data, mask);
-        cmos_dirty_.mark_word16(index);
+        write_cmos(word_of(address, cmos_start), data, mask);
     } else if (within(address, cmos_unused_start, cmos_unused_end)) {
         // The CMOS write-enable latch on the real board; CMOS is always writable here.
     } else if (within(address, palette_start, palette_end)) {
@@ -107,20 +78,6 @@ void kestrel_machine::write(uint32_t address, uint32_t data, uint32_t mask) {
         cpu_.io_write(int(word_of(address, io_start)), uint16_t(data), uint16_t(mask));
     }
     // Everything else, the other sound-board addresses included, is dropped.
-}
-
-void kestrel_machine::write_palette(uint32_t index, uint16_t data, uint16_t mask) {
-    uint16_t& word = palette_[index];
-    word = merge(word, data, mask);
-    palette_dirty_.mark_word16(index);
-    const uint32_t red = expand5((word >> 10) & 31), green = expand5((word >> 5) & 31), blue = expand5(word & 31);
-    const uint32_t colour = 0xFF000000u | (red << 16) | (green << 8) | blue;
-    // Games rewrite whole palettes every frame; only a different colour needs new pixels.
-    if (colour != colour_table_[index]) {
-        convert_all_ = true;
-        colour_table_[index] = colour;
-        colour_table_dirty_.mark_bytes(index * sizeof(uint32_t), sizeof(uint32_t));
-    }
 }
 
 // Bit 8 is the sound board's reset line (0 holds it in reset), bits 0-7 the command byte.

@@ -39,6 +39,11 @@ void stream_source::configure(running_machine& time_source, sample_rate rate, fl
     last_update_ = time_source.time_now();
 }
 
+void stream_source::set_rate(sample_rate rate) {
+    rate_ = rate;
+    counter_.clear();
+}
+
 void stream_source::update() {
     if (time_source_) update_to(time_source_->time_now());
 }

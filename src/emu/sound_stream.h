@@ -54,6 +54,10 @@ public:
     // source's current time.
     void configure(running_machine& time_source, sample_rate rate, float gain);
 
+    // A new rate from here on (the owner brings the buffer up to date at the old rate first);
+    // the fraction of a sample carried at the old rate is dropped.
+    void set_rate(sample_rate rate);
+
     // Brings the buffer up to the time source's current time.
     void update();
     // Brings the buffer up to `now` (the mixer passes the time it collects at).

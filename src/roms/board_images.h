@@ -4,11 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
+#include <variant>
 #include <vector>
-
-class arcade_machine;
 
 // Board A, the Kestrel Unit.
 struct board_a_images {
@@ -26,11 +23,6 @@ struct board_b_images {
     std::vector<uint16_t> sound;    // 4 Mi words: the four music/speech ROMs, one byte per word
 };
 
-// How the ROM store builds a board from its images. The boards library is built on top of
-// this one, so it cannot be called directly: the program installs the real constructors at
-// start-up (and tests install their own to look at the images). A constructor that is not
-// installed, or that returns nothing, makes loading fail with a status text.
-struct board_constructors {
-    static std::function<std::unique_ptr<arcade_machine>(board_a_images&&)> kestrel;
-    static std::function<std::unique_ptr<arcade_machine>(board_b_images&&)> osprey;
-};
+// What loading a game gives: the images of the board it runs on, from which the boards'
+// factory builds the machine.
+using board_images = std::variant<board_a_images, board_b_images>;

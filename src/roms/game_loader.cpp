@@ -1,9 +1,7 @@
 // Loading a game: reading its ROM files and arranging them into the board's images.
 
-#include <exception>
 #include <string_view>
 
-#include "boards/arcade_machine.h"
 #include "roms/board_images.h"
 #include "roms/file_io.h"
 #include "roms/game_catalogue.h"
@@ -27,30 +25,8 @@ constexpr size_t osprey_sound_words = 4 * MiB;
 constexpr size_t osprey_sound_quarter = 1 * MiB;
 // An unused sound quarter reads as 0xFF in the low byte, as an erased EPROM would.
 constexpr uint16_t osprey_sound_fill = 0x00FF;
-
-struct kestrel_tables {
-    std::span<const rom_file> program;
-    std::span<const rom_file> graphics;
-};
-
-const game_info* info_of(int game) {
-    const auto games = game_catalogue();
-    if (game < 0 || static_cast<size_t>(game) >= games.size()) return nullptr;
-    return &games[static_cast<size_t>(game)];
-}
-
-bool runs_on_osprey(int game) {
-    const game_info* info = info_of(game);
-    if (!info) return false;
-    const std::string_view name = info->short_name;
-    return name == "skyloft" || name == "maxloft";
-}
-
-kestrel_tables tables_of(std::string_view name) {
-    if (name == "dunkorate") return {dunkorate_program, dunkorate_graphics};
-    if (name == "dunkorase") return {dunkorase_program, dunkorase_graphics};
-    return {dunkora_program, dunkora_graphics};
-}
+// The loose files of board B's four sound ROMs in a data folder's "sound" folder.
+constexpr const char* osprey_sound_files[4] = {"u2.bin", "u3.bin", "u4.bin", "u5.bin"};
 
 void pad_kestrel_sound(board_a_images& images) {
     pad_or_cut(images.sound_program, sound_program_size, 0xFF);
@@ -60,17 +36,19 @@ void pad_kestrel_sound(board_a_images& images) {
 
 }  // namespace
 
-std::unique_ptr<arcade_machine> rom_store::load_game(int game, std::string& status) {
+std::optional<board_images> rom_store::load_images(int game, std::string& status) {
     ensure_index();
     std::string check_status;
-    if (check_rom_set(game, check_status))
-        return runs_on_osprey(game) ? load_osprey(game, status) : load_kestrel(game, status);
+    if (check_rom_set(game, check_status)) {
+        const game_info& info = game_catalogue()[static_cast<size_t>(game)];
+        return info.board == board_kind::osprey ? load_osprey(info, status) : load_kestrel(info, status);
+    }
     if (check_data_folder(game)) return load_from_data_folder(game, status);
     status = check_status;
-    return nullptr;
+    return std::nullopt;
 }
 
-bool rom_store::read_kestrel_sound(int game, board_a_images& images, std::string& status) {
+bool rom_store::read_kestrel_sound(const game_info& game, board_a_images& images, std::string& status) {
     const std::span<const rom_file> table = kestrel_sound_table(game);
     if (!read_listed_rom(table[0], images.sound_program, status) ||
         !read_listed_rom(table[1], images.sound_u12, status) ||
@@ -80,130 +58,98 @@ bool rom_store::read_kestrel_sound(int game, board_a_images& images, std::string
     return true;
 }
 
-std::unique_ptr<arcade_machine> rom_store::load_kestrel(int game, std::string& status) {
-    const std::string_view name = info_of(game)->short_name;
-    const kestrel_tables tables = tables_of(name);
+std::optional<board_images> rom_store::load_kestrel(const game_info& game, std::string& status) {
+    const game_rom_tables& tables = game.roms;
     board_a_images images;
     std::vector<uint8_t> even, odd;
-    if (!read_listed_rom(tables.program[0], even, status) ||
-        !read_listed_rom(tables.program[1], odd, status))
-        return nullptr;
+    if (!read_listed_rom(tables.program[0], even, status) || !read_listed_rom(tables.program[1], odd, status))
+        return std::nullopt;
     images.program = interleave_pair(even, odd);
 
-    if (name == "dunkorate" && !all_present(dunkorate_graphics)) {
-        if (!build_repository_graphics(*this, images.graphics, status)) return nullptr;
+    // The graphics can be built from the source repository's image files instead.
+    if (!tables.repository.empty() && !all_present(tables.graphics)) {
+        if (!build_repository_graphics(*this, images.graphics, status)) return std::nullopt;
     } else {
         images.graphics.assign(kestrel_graphics_size, 0x00);
         std::vector<uint8_t> rom;
         for (size_t entry = 0; entry < 16; ++entry) {
-            if (!read_listed_rom(tables.graphics[entry], rom, status)) return nullptr;
+            if (!read_listed_rom(tables.graphics[entry], rom, status)) return std::nullopt;
             const size_t group = entry / 4, lane = entry % 4;
             place_byte_lane(images.graphics, group * kestrel_group_size + lane, rom, kestrel_lane_limit);
         }
     }
 
-    if (!read_kestrel_sound(game, images, status)) return nullptr;
-    return construct(game, std::move(images), status);
+    if (!read_kestrel_sound(game, images, status)) return std::nullopt;
+    return board_images(std::move(images));
 }
 
-void rom_store::fill_osprey_sound(std::vector<uint16_t>& sound) {
+void rom_store::fill_osprey_sound(const game_info& game, std::vector<uint16_t>& sound,
+                                  const fs::path* loose_folder) {
     sound.assign(osprey_sound_words, osprey_sound_fill);
     std::vector<uint8_t> rom;
     // A sound ROM that cannot be read leaves its quarter silent; the game still runs.
-    for (size_t k = 0; k < skyloft_sound.size(); ++k)
-        if (read_rom(skyloft_sound[k].crc, rom))
-            place_sound_bytes(sound, k * osprey_sound_quarter, rom, osprey_sound_quarter);
+    for (size_t k = 0; k < game.roms.sound.size() && k < 4; ++k) {
+        bool found = read_rom(game.roms.sound[k].crc, rom);
+        if (!found && loose_folder && !rom_present(game.roms.sound[k].crc))
+            found = read_whole_file((*loose_folder / osprey_sound_files[k]).string(), rom);
+        if (found) place_sound_bytes(sound, k * osprey_sound_quarter, rom, osprey_sound_quarter);
+    }
 }
 
-std::unique_ptr<arcade_machine> rom_store::load_osprey(int game, std::string& status) {
+std::optional<board_images> rom_store::load_osprey(const game_info& game, std::string& status) {
     const program_version* version = first_complete_version(game);
     board_b_images images;
     std::vector<uint8_t> even, odd;
     if (!read_listed_rom(version->even, even, status) || !read_listed_rom(version->odd, odd, status))
-        return nullptr;
+        return std::nullopt;
     images.program = interleave_pair(even, odd);
 
     images.graphics.assign(osprey_graphics_size, 0x00);
     std::vector<uint8_t> rom;
-    for (const placed_rom_file& entry : skyloft_images) {
-        if (!read_listed_rom(entry.file, rom, status)) return nullptr;
+    for (const placed_rom_file& entry : game.roms.images) {
+        if (!read_listed_rom(entry.file, rom, status)) return std::nullopt;
         place_byte_lane(images.graphics, entry.placement, rom, osprey_image_limit);
     }
 
-    fill_osprey_sound(images.sound);
-    return construct(game, std::move(images), status);
+    fill_osprey_sound(game, images.sound);
+    return board_images(std::move(images));
 }
 
-std::unique_ptr<arcade_machine> rom_store::load_from_data_folder(int game, std::string& status) {
+std::optional<board_images> rom_store::load_from_data_folder(int game, std::string& status) {
+    const game_info& info = game_catalogue()[static_cast<size_t>(game)];
     const fs::path folder = data_folder(game);
     std::vector<uint8_t> program, graphics;
     if (!read_whole_file((folder / "program.bin").string(), program) ||
         !read_whole_file((folder / "gfx.bin").string(), graphics)) {
         status = std::string(in_language("cannot read the files in ", "no se pueden leer los ficheros de ")) +
                  folder.string();
-        return nullptr;
+        return std::nullopt;
     }
+    const fs::path sound_folder = folder / "sound";
 
-    if (runs_on_osprey(game)) {
+    if (info.board == board_kind::osprey) {
         board_b_images images;
         images.program = std::move(program);
         images.graphics = std::move(graphics);
-        fill_osprey_sound(images.sound);
-        return construct(game, std::move(images), status);
+        // Beyond the index, loose sound ROMs in the data folder (the index still wins).
+        fill_osprey_sound(info, images.sound, &sound_folder);
+        return board_images(std::move(images));
     }
 
     board_a_images images;
     images.program = std::move(program);
     images.graphics = std::move(graphics);
-    if (all_present(kestrel_sound_table(game))) {
-        if (!read_kestrel_sound(game, images, status)) return nullptr;
+    if (all_present(kestrel_sound_table(info))) {
+        if (!read_kestrel_sound(info, images, status)) return std::nullopt;
     } else {
-        const fs::path sound_folder = folder / "sound";
         if (!read_whole_file((sound_folder / "u3.bin").string(), images.sound_program) ||
             !read_whole_file((sound_folder / "u12.bin").string(), images.sound_u12) ||
             !read_whole_file((sound_folder / "u13.bin").string(), images.sound_u13)) {
             status = std::string(in_language("sound ROMs missing in ", "faltan las ROMs de sonido en ")) +
                      sound_folder.string();
-            return nullptr;
+            return std::nullopt;
         }
         pad_kestrel_sound(images);
     }
-    return construct(game, std::move(images), status);
-}
-
-namespace {
-
-template <typename Images>
-std::unique_ptr<arcade_machine> build_board(
-    const std::function<std::unique_ptr<arcade_machine>(Images&&)>& constructor, int game,
-    Images&& images, std::string& status) {
-    const char* board = info_of(game)->board_name;
-    const std::string unavailable =
-        std::string(in_language("board not available: ", "placa no disponible: ")) + board;
-    if (!constructor) {
-        status = unavailable;
-        return nullptr;
-    }
-    // A board that cannot be built (say, out of memory) is a failure the user sees as a
-    // notice, like a missing ROM, rather than the end of the program.
-    try {
-        std::unique_ptr<arcade_machine> machine = constructor(std::move(images));
-        if (!machine) status = unavailable;
-        return machine;
-    } catch (const std::exception& e) {
-        status = e.what();
-        return nullptr;
-    }
-}
-
-}  // namespace
-
-std::unique_ptr<arcade_machine> rom_store::construct(int game, board_a_images&& images,
-                                                     std::string& status) {
-    return build_board(board_constructors::kestrel, game, std::move(images), status);
-}
-
-std::unique_ptr<arcade_machine> rom_store::construct(int game, board_b_images&& images,
-                                                     std::string& status) {
-    return build_board(board_constructors::osprey, game, std::move(images), status);
+    return board_images(std::move(images));
 }

@@ -75,63 +75,42 @@ bool rom_store::read_listed_rom(const rom_file& entry, std::vector<uint8_t>& buf
     return false;
 }
 
-std::span<const program_version> rom_store::versions_of(int game) const {
-    const std::string_view name = short_name_of(game);
-    if (name == "skyloft") return skyloft_versions;
-    if (name == "maxloft") return maxloft_versions;
-    return {};
-}
-
-const program_version* rom_store::first_complete_version(int game) {
-    for (const program_version& version : versions_of(game))
+const program_version* rom_store::first_complete_version(const game_info& game) {
+    for (const program_version& version : game.roms.versions)
         if (rom_present(version.even.crc) && rom_present(version.odd.crc)) return &version;
     return nullptr;
 }
 
-std::span<const rom_file> rom_store::kestrel_sound_table(int game) {
-    const std::string_view name = short_name_of(game);
-    if (name == "dunkora") return dunkora_sound;
-    if (name == "dunkorase") return dunkorase_sound;
-    // dunkorate also plays with the SE sound ROMs when its own are missing.
-    return all_present(dunkorate_sound) ? std::span<const rom_file>(dunkorate_sound)
-                                        : std::span<const rom_file>(dunkorase_sound);
+// A game whose own sound set is incomplete plays with its fallback set (dunkorate with the
+// SE sound ROMs).
+std::span<const rom_file> rom_store::kestrel_sound_table(const game_info& game) {
+    if (game.roms.fallback_sound.empty() || all_present(game.roms.sound)) return game.roms.sound;
+    return game.roms.fallback_sound;
 }
 
 bool rom_store::check_rom_set(int game, std::string& status) {
     ensure_index();
-    const std::string_view name = short_name_of(game);
+    const auto games = game_catalogue();
     auto fail = [&status](help_message message) {
         status = help_text(message);
         return false;
     };
+    if (game < 0 || static_cast<size_t>(game) >= games.size()) return fail(help_message::unknown_game);
+    const game_info& info = games[static_cast<size_t>(game)];
+    const game_rom_tables& roms = info.roms;
 
-    if (name == "dunkora") {
-        if (all_present(dunkora_program) && all_present(dunkora_graphics) && all_present(dunkora_sound))
-            return true;
-        return fail(help_message::dunkora);
-    }
-    if (name == "dunkorate") {
-        const bool program = all_present(dunkorate_program);
-        const bool graphics = all_present(dunkorate_graphics) || all_present(repository_images);
-        const bool sound = all_present(dunkorate_sound) || all_present(dunkorase_sound);
-        if (program && graphics && sound) return true;
-        return fail(program && graphics ? help_message::dunkorate_sound : help_message::dunkorate);
-    }
-    if (name == "dunkorase") {
-        if (all_present(dunkorase_program) && all_present(dunkorase_graphics) &&
-            all_present(dunkorase_sound))
-            return true;
-        return fail(help_message::dunkorase);
-    }
-    if (name == "skyloft" || name == "maxloft") {
-        const bool has_version = first_complete_version(game) != nullptr;
-        bool images = all_present(skyloft_sound);
-        for (const placed_rom_file& entry : skyloft_images) images = images && rom_present(entry.file.crc);
+    if (info.board == board_kind::osprey) {
+        const bool has_version = first_complete_version(info) != nullptr;
+        bool images = all_present(roms.sound);
+        for (const placed_rom_file& entry : roms.images) images = images && rom_present(entry.file.crc);
         if (images && has_version) return true;
-        if (!images && has_version) return fail(help_message::skyloft_data);
-        return fail(name == "skyloft" ? help_message::skyloft : help_message::maxloft);
+        return fail(has_version ? roms.partial : roms.incomplete);
     }
-    return fail(help_message::unknown_game);
+    const bool program = all_present(roms.program);
+    const bool graphics = all_present(roms.graphics) || (!roms.repository.empty() && all_present(roms.repository));
+    const bool sound = all_present(roms.sound) || (!roms.fallback_sound.empty() && all_present(roms.fallback_sound));
+    if (program && graphics && sound) return true;
+    return fail(program && graphics ? roms.partial : roms.incomplete);
 }
 
 bool rom_store::check_data_folder(int game) const {

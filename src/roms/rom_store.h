@@ -1,7 +1,8 @@
 // Finds the games' ROM files under base path / "roms" (by CRC-32, in ZIP archives or
 // loose, in any sub-folder), tells whether each game's set is complete, and loads a game:
-// reads its files, arranges them into the board's memory images and constructs the board.
-// A second source is base path / "data" / short name, holding already arranged images.
+// reads its files and arranges them into the board's memory images (the boards' factory
+// builds the machine from them). A second source is base path / "data" / short name,
+// holding already arranged images.
 //
 // The index is built on first use and never rebuilt: files added to roms/ later are seen
 // after a restart. Every failure comes back as a status text in the interface language.
@@ -9,13 +10,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "boards/arcade_machine.h"
 #include "roms/board_images.h"
+#include "roms/game_catalogue.h"
 #include "roms/rom_index.h"
 #include "roms/rom_tables.h"
 
@@ -32,9 +33,9 @@ public:
     // check_rom_set, then check_data_folder. When only the second passes, `status` keeps
     // the help message of the first.
     bool check_game(int game, std::string& status);
-    // The constructed board, or nothing with the reason in `status`. Never leaves a
-    // partly loaded board behind.
-    std::unique_ptr<arcade_machine> load_game(int game, std::string& status);
+    // The game's board images, or nothing with the reason in `status`. Never gives partly
+    // loaded images.
+    std::optional<board_images> load_images(int game, std::string& status);
 
     bool rom_present(uint32_t crc);
     bool all_present(std::span<const rom_file> table);
@@ -50,17 +51,17 @@ public:
 private:
     void ensure_index();
     bool read_source(const rom_source& source, std::vector<uint8_t>& buffer) const;
-    std::span<const program_version> versions_of(int game) const;
-    const program_version* first_complete_version(int game);
-    std::span<const rom_file> kestrel_sound_table(int game);
+    const program_version* first_complete_version(const game_info& game);
+    std::span<const rom_file> kestrel_sound_table(const game_info& game);
 
-    std::unique_ptr<arcade_machine> load_kestrel(int game, std::string& status);
-    std::unique_ptr<arcade_machine> load_osprey(int game, std::string& status);
-    std::unique_ptr<arcade_machine> load_from_data_folder(int game, std::string& status);
-    void fill_osprey_sound(std::vector<uint16_t>& sound);
-    bool read_kestrel_sound(int game, board_a_images& images, std::string& status);
-    std::unique_ptr<arcade_machine> construct(int game, board_a_images&& images, std::string& status);
-    std::unique_ptr<arcade_machine> construct(int game, board_b_images&& images, std::string& status);
+    std::optional<board_images> load_kestrel(const game_info& game, std::string& status);
+    std::optional<board_images> load_osprey(const game_info& game, std::string& status);
+    std::optional<board_images> load_from_data_folder(int game, std::string& status);
+    // Board B's sound image; with `loose_folder`, a quarter whose ROM is not in the index is
+    // read from loose_folder / "u2.bin" ... "u5.bin" when there.
+    void fill_osprey_sound(const game_info& game, std::vector<uint16_t>& sound,
+                           const std::filesystem::path* loose_folder = nullptr);
+    bool read_kestrel_sound(const game_info& game, board_a_images& images, std::string& status);
 
     std::filesystem::path base_path_;
     rom_index index_;

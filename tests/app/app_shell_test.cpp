@@ -162,7 +162,7 @@ TEST_F(running_app, start_game_loads_nvram_sets_dips_and_resets) {
     write_file(folder.path() / "saves" / "dunkora.nv", {7, 7, 7});
 
     fake_board* built = nullptr;
-    board_constructors::kestrel = [&](board_a_images&&) {
+    app->build_board = [&](board_images&&, std::string&) {
         auto board = std::make_unique<fake_board>();
         built = board.get();
         return std::unique_ptr<arcade_machine>(std::move(board));
@@ -180,7 +180,6 @@ TEST_F(running_app, start_game_loads_nvram_sets_dips_and_resets) {
     EXPECT_EQ(std::string(SDL_GetWindowTitle(app->window)),
               english ? "Dunkora Recomp - Dunkora   [Esc: menu  F1: help]"
                       : "Dunkora Recomp - Dunkora   [Esc: menu  F1: ayuda]");
-    board_constructors::kestrel = nullptr;  // the next start-up installs the real one again
 }
 
 TEST_F(running_app, a_game_that_fails_to_load_stays_in_the_menu_with_an_error_notice) {

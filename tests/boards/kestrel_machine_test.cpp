@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "boards/board_registry.h"
+#include "boards/board_factory.h"
 #include "cores/tms34010/registers.h"
 #include "kestrel_fixture.h"
 
@@ -296,7 +296,7 @@ TEST(KestrelMachine, VisibleAreaBeyondTheBitmapReadsAsColourZero) {
     EXPECT_EQ(board->frame_height(), screen_device::max_bitmap_extent);
 }
 
-TEST(KestrelMachine, StatisticsLineAndInstalledConstructor) {
+TEST(KestrelMachine, StatisticsLineAndTheFactory) {
     auto board = make_kestrel();
     board->poke(sound_control, 0x0101, 0xFFFF);
     board->run_frame();
@@ -304,11 +304,9 @@ TEST(KestrelMachine, StatisticsLineAndInstalledConstructor) {
     EXPECT_EQ(board->main_device(), nullptr);
     EXPECT_EQ(board->sound_device(), nullptr);
 
-    install_board_constructors();
-    board_a_images images;
-    std::unique_ptr<arcade_machine> built = board_constructors::kestrel(std::move(images));
+    std::string status;
+    std::unique_ptr<arcade_machine> built = build_machine(board_images(board_a_images{}), status);
     ASSERT_NE(dynamic_cast<kestrel_machine*>(built.get()), nullptr);
-    board_constructors::kestrel = nullptr;
 }
 
 }  // namespace

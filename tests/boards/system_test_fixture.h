@@ -33,17 +33,32 @@ inline int run(const std::string& command, std::string& output) {
 
 inline std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// The base folder holding data/dunkora/ with the assembled program; built on first use.
+inline void build_data_folder(const char* sources_folder, const fs::path& base, const char* short_name) {
+    const fs::path sources = fs::path(DUNKORA_SOURCE_DIR) / "tests" / "boards" / sources_folder;
+    std::string output;
+    const int status = run(quoted(tool("system_test_data")) + " " + quoted(sources) + " " + quoted(base) + " " +
+                               short_name + " 2>&1",
+                           output);
+    if (status != 0) throw std::runtime_error("system_test_data failed (" + std::to_string(status) + "): " + output);
+}
+
+// The base folder holding data/dunkora/ with board A's assembled program; built on first use.
 inline const fs::path& base_folder() {
     static temp_folder folder;
     static bool built = false;
     if (!built) {
-        const fs::path sources = fs::path(DUNKORA_SOURCE_DIR) / "tests" / "boards" / "system_test";
-        std::string output;
-        const int status = run(quoted(tool("system_test_data")) + " " + quoted(sources) + " " +
-                                   quoted(folder.path()) + " 2>&1",
-                               output);
-        if (status != 0) throw std::runtime_error("system_test_data failed (" + std::to_string(status) + "): " + output);
+        build_data_folder("system_test", folder.path(), "dunkora");
+        built = true;
+    }
+    return folder.path();
+}
+
+// The base folder holding data/skyloft/ with board B's assembled program.
+inline const fs::path& osprey_base_folder() {
+    static temp_folder folder;
+    static bool built = false;
+    if (!built) {
+        build_data_folder("system_test_osprey", folder.path(), "skyloft");
         built = true;
     }
     return folder.path();

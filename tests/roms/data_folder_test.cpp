@@ -69,7 +69,7 @@ TEST(data_folder, board_a_images_as_they_are_with_the_sound_folder) {
 
     captured_boards boards;
     std::string status;
-    ASSERT_NE(rom_store(tmp.base()).load_game(dunkorate, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(rom_store(tmp.base()), dunkorate, status)) << status;
     const board_a_images& images = *boards.kestrel;
     EXPECT_EQ(images.program, pattern(1000, 1)) << "not arranged, not padded";
     EXPECT_EQ(images.graphics, pattern(3000, 2));
@@ -95,7 +95,7 @@ TEST(data_folder, board_a_sound_comes_from_the_roms_when_they_are_all_there) {
 
     captured_boards boards;
     std::string status;
-    ASSERT_NE(rom_store(tmp.base()).load_game(dunkorate, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(rom_store(tmp.base()), dunkorate, status)) << status;
     std::vector<uint8_t> u3 = rom_data(dunkorase_sound[0], 64 * KiB);
     u3.resize(128 * KiB, 0xFF);
     EXPECT_EQ(boards.kestrel->sound_program, u3);
@@ -114,12 +114,12 @@ TEST(data_folder, failures_name_the_folder) {
     std::string status;
     {
         language_scope language(true);
-        EXPECT_EQ(store.load_game(dunkora, status), nullptr);
+        EXPECT_FALSE(boards.load(store, dunkora, status));
         EXPECT_EQ(status, "sound ROMs missing in " + (folder / "sound").string());
     }
     {
         language_scope language(false);
-        EXPECT_EQ(store.load_game(dunkora, status), nullptr);
+        EXPECT_FALSE(boards.load(store, dunkora, status));
         EXPECT_EQ(status, "faltan las ROMs de sonido en " + (folder / "sound").string());
     }
 
@@ -128,12 +128,12 @@ TEST(data_folder, failures_name_the_folder) {
     fs::resize_file(folder / "program.bin", 80 * MiB);
     {
         language_scope language(true);
-        EXPECT_EQ(store.load_game(dunkora, status), nullptr);
+        EXPECT_FALSE(boards.load(store, dunkora, status));
         EXPECT_EQ(status, "cannot read the files in " + folder.string());
     }
     {
         language_scope language(false);
-        EXPECT_EQ(store.load_game(dunkora, status), nullptr);
+        EXPECT_FALSE(boards.load(store, dunkora, status));
         EXPECT_EQ(status, "no se pueden leer los ficheros de " + folder.string());
     }
     EXPECT_FALSE(boards.kestrel.has_value());
@@ -164,7 +164,7 @@ TEST(data_folder, a_pipe_or_folder_under_a_sound_files_name_is_unreadable) {
         language_scope language(true);
         rom_store store(tmp.base());
         std::string status;
-        auto load = std::async(std::launch::async, [&] { return store.load_game(dunkora, status) != nullptr; });
+        auto load = std::async(std::launch::async, [&] { return boards.load(store, dunkora, status); });
         if (load.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
             ADD_FAILURE() << "the load is stuck opening " << odd;
             // Release the reader so the test can end.
@@ -186,7 +186,7 @@ TEST(data_folder, board_b_sound_comes_from_the_roms_quarter_by_quarter) {
 
     captured_boards boards;
     std::string status;
-    ASSERT_NE(rom_store(tmp.base()).load_game(skyloft, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(rom_store(tmp.base()), skyloft, status)) << status;
     const board_b_images& images = *boards.osprey;
     EXPECT_EQ(images.program, pattern(1000, 1));
     EXPECT_EQ(images.graphics, pattern(3000, 2));

@@ -91,7 +91,7 @@ TEST(kestrel_load, dunkora_arranged_for_the_board) {
     rom_store store(tmp.base());
     std::string status = "unchanged";
 
-    ASSERT_NE(store.load_game(dunkora, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(store, dunkora, status)) << status;
     EXPECT_EQ(status, "unchanged");
     ASSERT_TRUE(boards.kestrel.has_value());
     EXPECT_FALSE(boards.osprey.has_value());
@@ -126,7 +126,7 @@ TEST(kestrel_load, uneven_program_roms_interleave_only_the_common_length) {
                    dunkorase_sound);
     captured_boards boards;
     std::string status;
-    ASSERT_NE(rom_store(tmp.base()).load_game(dunkorase, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(rom_store(tmp.base()), dunkorase, status)) << status;
     expect_program(boards.kestrel->program, even, odd);
     expect_graphics(boards.kestrel->graphics, dunkorase_graphics);
 }
@@ -136,7 +136,7 @@ TEST(kestrel_load, dunkorate_plays_with_the_special_edition_sound) {
     write_full_set(tmp.path() / "roms" / "te.zip", dunkorate_program, dunkorate_graphics, dunkorase_sound);
     captured_boards boards;
     std::string status;
-    ASSERT_NE(rom_store(tmp.base()).load_game(dunkorate, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(rom_store(tmp.base()), dunkorate, status)) << status;
     EXPECT_EQ(boards.kestrel->sound_u12, rom_data(dunkorase_sound[1], 512 * KiB));
     EXPECT_EQ(boards.kestrel->sound_u13, rom_data(dunkorase_sound[2], 512 * KiB));
     expect_graphics(boards.kestrel->graphics, dunkorate_graphics);
@@ -197,7 +197,7 @@ TEST(kestrel_load, dunkorate_graphics_built_from_the_repository_image_files) {
 
     captured_boards boards;
     std::string status;
-    ASSERT_NE(rom_store(tmp.base()).load_game(dunkorate, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(rom_store(tmp.base()), dunkorate, status)) << status;
     const std::vector<uint8_t>& g = boards.kestrel->graphics;
     ASSERT_EQ(g.size(), 12 * MiB);
     struct span_check { size_t from, to; uint8_t value; };
@@ -227,13 +227,13 @@ TEST(kestrel_load, a_bad_image_file_stops_the_load_unless_the_graphics_roms_are_
     {
         language_scope language(true);
         std::string status;
-        EXPECT_EQ(rom_store(tmp.base()).load_game(dunkorate, status), nullptr);
+        EXPECT_FALSE(boards.load(rom_store(tmp.base()), dunkorate, status));
         EXPECT_EQ(status, "bad IRW file: ROMKIT/BB3.IRW");
     }
     {
         language_scope language(false);
         std::string status;
-        EXPECT_EQ(rom_store(tmp.base()).load_game(dunkorate, status), nullptr);
+        EXPECT_FALSE(boards.load(rom_store(tmp.base()), dunkorate, status));
         EXPECT_EQ(status, "fichero IRW no valido: ROMKIT/BB3.IRW");
     }
     EXPECT_FALSE(boards.kestrel.has_value()) << "no board from a partly built image";
@@ -243,7 +243,7 @@ TEST(kestrel_load, a_bad_image_file_stops_the_load_unless_the_graphics_roms_are_
     add_table(gfx, dunkorate_graphics, 512 * KiB, "g");
     gfx.write(roms / "graphics.zip");
     std::string status;
-    ASSERT_NE(rom_store(tmp.base()).load_game(dunkorate, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(rom_store(tmp.base()), dunkorate, status)) << status;
     expect_graphics(boards.kestrel->graphics, dunkorate_graphics);
 }
 
@@ -264,12 +264,12 @@ TEST(kestrel_load, a_damaged_member_is_reported_missing_not_used) {
     // The scan trusts the central directory, so the set looks complete...
     EXPECT_TRUE(store.check_game(dunkora, status));
     // ...but the damaged data is caught when it is read.
-    EXPECT_EQ(store.load_game(dunkora, status), nullptr);
+    EXPECT_FALSE(boards.load(store, dunkora, status));
     EXPECT_EQ(status, "missing l1_dunkora_game_rom_uj16.uj16");
     EXPECT_FALSE(boards.kestrel.has_value());
 
     language_scope spanish(false);
-    EXPECT_EQ(store.load_game(dunkora, status), nullptr);
+    EXPECT_FALSE(boards.load(store, dunkora, status));
     EXPECT_EQ(status, "no se encuentra l1_dunkora_game_rom_uj16.uj16");
 }
 
@@ -296,7 +296,7 @@ TEST(kestrel_load, a_damaged_first_candidate_falls_through_to_the_next) {
 
     captured_boards boards;
     std::string status;
-    ASSERT_NE(store.load_game(dunkora, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(store, dunkora, status)) << status;
     EXPECT_EQ(boards.kestrel->sound_program, u3);
 }
 
@@ -359,21 +359,4 @@ TEST(kestrel_load, members_sharing_a_name_are_each_read_as_themselves) {
     EXPECT_EQ(buffer, u3);
     ASSERT_TRUE(store.read_rom(crc32_of(stale), buffer));
     EXPECT_EQ(buffer, stale);
-}
-
-TEST(kestrel_load, without_a_board_constructor_nothing_is_built) {
-    temp_folder tmp;
-    write_full_set(tmp.path() / "roms" / "dunkora.zip", dunkora_program, dunkora_graphics, dunkora_sound);
-    captured_boards boards;
-    board_constructors::kestrel = nullptr;
-    language_scope language(true);
-    std::string status;
-    EXPECT_EQ(rom_store(tmp.base()).load_game(dunkora, status), nullptr);
-    EXPECT_EQ(status, "board not available: Kestrel Unit");
-
-    board_constructors::kestrel = [](board_a_images&&) -> std::unique_ptr<arcade_machine> {
-        throw std::runtime_error("cannot allocate video RAM");
-    };
-    EXPECT_EQ(rom_store(tmp.base()).load_game(dunkora, status), nullptr);
-    EXPECT_EQ(status, "cannot allocate video RAM");
 }

@@ -40,7 +40,7 @@ TEST(osprey_load, skyloft_arranged_for_the_board) {
 
     captured_boards boards;
     std::string status;
-    ASSERT_NE(rom_store(tmp.base()).load_game(skyloft, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(rom_store(tmp.base()), skyloft, status)) << status;
     ASSERT_TRUE(boards.osprey.has_value());
     EXPECT_FALSE(boards.kestrel.has_value());
     const board_b_images& images = *boards.osprey;
@@ -85,7 +85,7 @@ TEST(osprey_load, maxloft_falls_back_to_the_mame_version_and_pads_short_sound) {
 
     captured_boards boards;
     std::string status;
-    ASSERT_NE(rom_store(tmp.base()).load_game(maxloft, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(rom_store(tmp.base()), maxloft, status)) << status;
     const board_b_images& images = *boards.osprey;
     EXPECT_EQ(images.program[0], rom_data(maxloft_versions[1].even, 512 * KiB)[0]);
     EXPECT_EQ(images.program[1], rom_data(maxloft_versions[1].odd, 512 * KiB)[0]);
@@ -109,7 +109,7 @@ TEST(osprey_load, an_unreadable_sound_rom_leaves_its_quarter_silent) {
     write_file(roms / "sound" / "s2", std::vector<uint8_t>(1 * MiB, 0x42));
 
     captured_boards boards;
-    ASSERT_NE(store.load_game(skyloft, status), nullptr) << status;
+    ASSERT_TRUE(boards.load(store, skyloft, status)) << status;
     const std::vector<uint16_t>& sound = boards.osprey->sound;
     EXPECT_TRUE(std::all_of(sound.begin() + 2 * MiB, sound.begin() + 3 * MiB,
                             [](uint16_t w) { return w == 0x00FF; }));
@@ -128,12 +128,7 @@ TEST(osprey_load, a_missing_image_rom_ends_the_load_with_its_name) {
 
     captured_boards boards;
     language_scope language(true);
-    EXPECT_EQ(store.load_game(skyloft, status), nullptr);
+    EXPECT_FALSE(boards.load(store, skyloft, status));
     EXPECT_EQ(status, "missing l1.0_skyloft_u_112_image_rom.u112");
     EXPECT_FALSE(boards.osprey.has_value());
-
-    board_constructors::osprey = nullptr;
-    write_file(roms / "images" / "u17", rom_data(skyloft_images[17].file, 1 * MiB));
-    EXPECT_EQ(store.load_game(skyloft, status), nullptr);
-    EXPECT_EQ(status, "board not available: Osprey Unit");
 }

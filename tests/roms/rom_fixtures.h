@@ -79,34 +79,21 @@ public:
     void visit_state(state_io&) override {}
 };
 
-// Installs board constructors that keep the images they receive; restores the previous
-// constructors when it goes away.
+// Loads games through a store and keeps the images each load gave, by board kind.
 class captured_boards {
 public:
-    captured_boards()
-        : old_kestrel_(board_constructors::kestrel), old_osprey_(board_constructors::osprey) {
-        board_constructors::kestrel = [this](board_a_images&& images) {
-            kestrel = std::move(images);
-            return std::make_unique<stub_machine>();
-        };
-        board_constructors::osprey = [this](board_b_images&& images) {
-            osprey = std::move(images);
-            return std::make_unique<stub_machine>();
-        };
+    // True when the store loaded the game; its images are then kept.
+    template <typename Store>
+    bool load(Store&& store, int game, std::string& status) {
+        std::optional<board_images> images = store.load_images(game, status);
+        if (!images) return false;
+        if (auto* a = std::get_if<board_a_images>(&*images)) kestrel = std::move(*a);
+        if (auto* b = std::get_if<board_b_images>(&*images)) osprey = std::move(*b);
+        return true;
     }
-    ~captured_boards() {
-        board_constructors::kestrel = old_kestrel_;
-        board_constructors::osprey = old_osprey_;
-    }
-    captured_boards(const captured_boards&) = delete;
-    captured_boards& operator=(const captured_boards&) = delete;
 
     std::optional<board_a_images> kestrel;
     std::optional<board_b_images> osprey;
-
-private:
-    std::function<std::unique_ptr<arcade_machine>(board_a_images&&)> old_kestrel_;
-    std::function<std::unique_ptr<arcade_machine>(board_b_images&&)> old_osprey_;
 };
 
 // Sets the interface language for one test and puts it back afterwards.

@@ -17,11 +17,6 @@ constexpr int32_t language_row = 5, about_row = 6;
 
 class main_menu : public headless_app {
 protected:
-    void TearDown() override {
-        board_constructors::kestrel = nullptr;
-        headless_app::TearDown();
-    }
-
     // One iteration of the menu with the given actions.
     void press(void (*set)(MenuActions&)) {
         app->actions = MenuActions{};
@@ -145,7 +140,7 @@ TEST_F(main_menu, confirming_an_available_game_loads_it_under_a_loading_title_or
     write_file(data / "gfx.bin", std::vector<uint8_t>(16, 0));
     for (const char* name : {"u3.bin", "u12.bin", "u13.bin"}) write_file(data / "sound" / name, {0});
     std::string title_while_loading;
-    board_constructors::kestrel = [&](board_a_images&&) {
+    app->build_board = [&](board_images&&, std::string&) {
         title_while_loading = SDL_GetWindowTitle(app->window);
         return std::unique_ptr<arcade_machine>(std::make_unique<fake_board>());
     };

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "boards/board_registry.h"
 #include "app/user_file.h"
+#include "boards/board_factory.h"
 #include "boards/kestrel_machine.h"
+#include "boards/osprey_machine.h"
 #include "boards/machine_state.h"
 #include "input_script.h"
 #include "options.h"
@@ -43,14 +44,16 @@ std::vector<uint16_t> main_ram(arcade_machine& board) {
     return words;
 }
 
-// Board A's sound processor RAM: the 8 KiB at the bottom of the 6809's map. Empty for a
-// board that has none.
+// The sound processor's RAM: board A's 8 KiB at the bottom of the 6809's map; board B's 2048
+// words of ADSP-2105 data RAM, low byte first. Empty for a board that has none.
 std::vector<uint8_t> sound_ram(arcade_machine& board) {
-    auto* kestrel = dynamic_cast<kestrel_machine*>(&board);
-    if (!kestrel) return {};
-    std::vector<uint8_t> bytes(harrow_adpcm_sound::ram_size);
-    for (uint32_t a = 0; a < bytes.size(); ++a) bytes[a] = uint8_t(kestrel->sound().bus().read(a));
-    return bytes;
+    if (auto* kestrel = dynamic_cast<kestrel_machine*>(&board)) {
+        std::vector<uint8_t> bytes(harrow_adpcm_sound::ram_size);
+        for (uint32_t a = 0; a < bytes.size(); ++a) bytes[a] = uint8_t(kestrel->sound().bus().read(a));
+        return bytes;
+    }
+    if (auto* osprey = dynamic_cast<osprey_machine*>(&board)) return words_to_bytes(osprey->sound().data_ram());
+    return {};
 }
 
 }  // namespace
@@ -68,10 +71,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    install_board_constructors();
     rom_store store(options.base.empty() ? executable_folder() : options.base);
     std::string status;
-    std::unique_ptr<arcade_machine> board = store.load_game(game, status);
+    std::unique_ptr<arcade_machine> board = load_machine(store, game, status);
     if (!board) {
         std::printf("%s\n", status.c_str());
         return 1;

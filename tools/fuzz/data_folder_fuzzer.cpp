@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "boards/board_registry.h"
+#include "boards/board_factory.h"
 #include "roms/game_catalogue.h"
 #include "roms/rom_store.h"
 
@@ -24,7 +24,6 @@ void write(const fs::path& path, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fs::path base = fs::temp_directory_path() / ("dunkora_data_fuzz_" + std::to_string(::getpid()));
     static const bool ready = [] {
-        install_board_constructors();
         const std::vector<uint8_t> small(64, 0x11);
         write(base / "data" / "dunkora" / "gfx.bin", small.data(), small.size());
         for (const char* name : {"u3.bin", "u12.bin", "u13.bin"})
@@ -35,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write(base / "data" / "dunkora" / "program.bin", data, size);
     rom_store store(base.string());
     std::string status;
-    std::unique_ptr<arcade_machine> board = store.load_game(find_game("dunkora"), status);
+    std::unique_ptr<arcade_machine> board = load_machine(store, find_game("dunkora"), status);
     if (!board) return 0;
     board->set_dips(dip_settings{});
     board->reset();

@@ -1,14 +1,17 @@
-// Builds board A's system-test program into a data folder the program and the headless
+// Builds a board's system-test program into a data folder the program and the headless
 // runner load like a game's own images:
 //
 //   system_test_data SOURCE_DIR BASE_DIR [SHORTNAME]
 //
-// SOURCE_DIR is tests/boards/system_test; the images go to BASE_DIR/data/SHORTNAME/ (default
-// "dunkora") as program.bin, gfx.bin and sound/u3.bin, u12.bin, u13.bin.
+// The images go to BASE_DIR/data/SHORTNAME/ (default "dunkora") as program.bin and gfx.bin.
+// For a board A game SOURCE_DIR is tests/boards/system_test and the sound ROMs go to
+// sound/u3.bin, u12.bin, u13.bin; for a board B game (skyloft, maxloft) it is
+// tests/boards/system_test_osprey and the first sound ROM goes to sound/u2.bin.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "roms/game_catalogue.h"
 #include "system_test_images.h"
 
 namespace fs = std::filesystem;
@@ -27,8 +30,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: system_test_data SOURCE_DIR BASE_DIR [SHORTNAME]\n");
         return 2;
     }
-    const fs::path folder = fs::path(argv[2]) / "data" / (argc == 4 ? argv[3] : "dunkora");
+    const std::string short_name = argc == 4 ? argv[3] : "dunkora";
+    const fs::path folder = fs::path(argv[2]) / "data" / short_name;
+    const int game = find_game(short_name);
     try {
+        if (game >= 0 && game_catalogue()[size_t(game)].board == board_kind::osprey) {
+            std::vector<uint8_t> u2;
+            const board_b_images images = system_test_images::build_osprey(argv[1], &u2);
+            write_image(folder / "program.bin", images.program);
+            write_image(folder / "gfx.bin", images.graphics);
+            write_image(folder / "sound" / "u2.bin", u2);
+            return 0;
+        }
         const board_a_images images = system_test_images::build(argv[1]);
         write_image(folder / "program.bin", images.program);
         write_image(folder / "gfx.bin", images.graphics);

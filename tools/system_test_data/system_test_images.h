@@ -1,13 +1,19 @@
-// Board A's system-test program assembled into the five images the board is built from.
+// The boards' system-test programs assembled into the images the boards are built from.
 // Shared by the system_test_data tool (which writes them as a data folder), the tests and
 // the benchmarks (which build a board from them directly).
 //
-// The source folder holds main.asm (TMS34010, placed in the program ROM at 0xFF800000),
-// gfx.asm (graphics ROM as TMS34010 .word data from bit address 0), sound.asm (6809, the
-// fixed top 16 KiB of the sound ROM) and u12.asm, u13.asm (sample ROMs as 6809 data).
+// Board A's source folder (tests/boards/system_test) holds main.asm (TMS34010, placed in the
+// program ROM at 0xFF800000), gfx.asm (graphics ROM as TMS34010 .word data from bit address
+// 0), sound.asm (6809, the fixed top 16 KiB of the sound ROM) and u12.asm, u13.asm (sample
+// ROMs as 6809 data).
+//
+// Board B's (tests/boards/system_test_osprey) holds main.asm (TMS34010) and sound.asm
+// (ADSP-2105, booted from page 0 of the sound ROM); its graphics are board A's gfx.asm,
+// placed at the start of the 32 MiB ROM and again at byte 0x1000000.
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +23,7 @@
 
 #include "roms/board_images.h"
 #include "tools/asm34010/asm34010.h"
+#include "tools/asm2105/asm2105.h"
 #include "tools/asm6809/asm6809.h"
 
 namespace system_test_images {
@@ -94,6 +101,51 @@ inline board_a_images build(const std::filesystem::path& source) {
     images.sound_program = sound_program(read_text(source / "sound.asm"));
     images.sound_u12 = data_image(read_text(source / "u12.asm"), "u12.asm");
     images.sound_u13 = data_image(read_text(source / "u13.asm"), "u13.asm");
+    return images;
+}
+
+constexpr size_t osprey_high_images = 0x1000000;  // byte offset of the second copy
+constexpr size_t osprey_sound_words = 0x400000;
+constexpr size_t boot_page_bytes = 4096;
+
+// The ADSP-2105 program as a boot page: four bytes a word (high, middle, low, unused), the
+// page's byte 3 telling how many eight-word blocks to load.
+inline std::vector<uint8_t> boot_page(const std::string& source) {
+    const asm2105::result program = asm2105::assemble(source);
+    if (!program.ok()) {
+        std::string text = "sound.asm:";
+        for (const std::string& error : program.errors) text += "\n  " + error;
+        throw std::runtime_error(text);
+    }
+    size_t words = 0;
+    for (size_t a = 0; a < program.pm_used.size(); ++a)
+        if (program.pm_used[a]) words = a + 1;
+    words = (words + 7) / 8 * 8;
+    if (words == 0 || words > boot_page_bytes / 4) throw std::runtime_error("sound.asm: does not fit a boot page");
+    std::vector<uint8_t> page(boot_page_bytes, 0xFF);
+    for (size_t i = 0; i < words; ++i) {
+        page[4 * i] = uint8_t(program.pm[i] >> 16);
+        page[4 * i + 1] = uint8_t(program.pm[i] >> 8);
+        page[4 * i + 2] = uint8_t(program.pm[i]);
+        page[4 * i + 3] = 0;
+    }
+    page[3] = uint8_t(words / 8 - 1);
+    return page;
+}
+
+// Board B's images; `sound_u2` gets the first sound ROM's bytes (the boot page), as the data
+// folder holds it.
+inline board_b_images build_osprey(const std::filesystem::path& source, std::vector<uint8_t>* sound_u2 = nullptr) {
+    board_b_images images;
+    images.program = tms_image(read_text(source / "main.asm"), program_rom_base, program_rom_size, 0xFF);
+    std::vector<uint8_t> graphics = tms_image(read_text(source / ".." / "system_test" / "gfx.asm"), 0, 0, 0x00);
+    images.graphics.assign(osprey_high_images, 0x00);
+    images.graphics.insert(images.graphics.end(), graphics.begin(), graphics.end());
+    std::memcpy(images.graphics.data(), graphics.data(), std::min(graphics.size(), osprey_high_images));
+    const std::vector<uint8_t> page = boot_page(read_text(source / "sound.asm"));
+    images.sound.assign(osprey_sound_words, 0x00FF);
+    std::copy(page.begin(), page.end(), images.sound.begin());
+    if (sound_u2) *sound_u2 = page;
     return images;
 }
 

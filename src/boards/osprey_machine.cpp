@@ -1,0 +1,68 @@
+// Board B: what it adds to the main board: the Vocade sound board, the DIP word, the
+// statistics line, the ROM hash and its state.
+#include "boards/osprey_machine.h"
+
+#include "emu/diagnostics.h"
+#include "emu/state_io.h"
+
+namespace {
+// The processor's video clock: 8 MHz, one pixel per clock; columns 101-500 are shown.
+constexpr main_board_config osprey_config{osprey_machine::graphics_rom_size, osprey_machine::cmos_words, 101,
+                                          8'000'000, 1, true};
+}  // namespace
+
+osprey_machine::osprey_machine(board_b_images&& images)
+    : main_board(osprey_config, std::move(images.program), std::move(images.graphics)), sound_(machine_),
+      sound_rom_(std::move(images.sound)) {
+    sound_.attach(sound_rom_, mixer_.sources());
+    reset();
+}
+
+osprey_machine::~osprey_machine() = default;
+
+// The CMOS write-enable latch keeps its state: it is not on the reset line.
+void osprey_machine::reset() {
+    cpu_.reset();
+    sound_.set_reset(true);
+    sound_.set_reset(false);
+}
+
+// The DIP word: bits 1 and 7 always clear, bits 10-11 country, bits 12-15 coinage (bits 12-14
+// clear and 15 set is free play). The four-player and video-clip switches are board A's.
+void osprey_machine::set_dips(const dip_settings& dips) {
+    uint16_t word = 0x7F7D & ~0x0C00;
+    switch (dips.country) {
+    case 1: word |= 0x0800; break;
+    case 2: word |= 0x0400; break;
+    default: word |= 0x0C00; break;
+    }
+    if (dips.free_play) word = uint16_t((word & ~0x7000) | 0x8000);
+    inputs_[3] = word;
+}
+
+std::string osprey_machine::debug_stats() {
+    return string_format("frames=%llu dma=%llu vocade in=%u out=%u dacirq=%u cyc=%llu",
+                         static_cast<unsigned long long>(frame_count()),
+                         static_cast<unsigned long long>(blitter_.start_count()), sound_.in_count(),
+                         sound_.out_count(), sound_.dacirq_count(), static_cast<unsigned long long>(sound_.cpu().pc()));
+}
+
+uint32_t osprey_machine::rom_hash() {
+    uint32_t hash = program_rom_hash();
+    for (uint16_t word : sound_rom_) {
+        const uint8_t bytes[2] = {uint8_t(word), uint8_t(word >> 8)};
+        hash = fnv1a(hash, bytes, 2);
+    }
+    return hash;
+}
+
+void osprey_machine::visit_state(state_io& io) {
+    io.section("osprey");
+    visit_devices(io);
+    sound_.visit_state(io);
+    mixer_.visit_state(io);
+    visit_memories(io);
+    io.item(cmos_write_enable_);
+    io.item(io_control_);
+    visit_frame(io);
+}
