@@ -1,8 +1,8 @@
 // The slowest game loads: board B's Skyloft from deflated ZIP archives (16 image ROMs arranged
 // into the 32 MiB graphics image, the program pair and the sound ROMs), and Dunkora T.E. with
 // its 12 MiB graphics built from the source repository's four image files (deflated in the
-// repository's ZIP, records covering the whole image); a stand-in board, so that only the
-// ROM store is measured. "cold" includes the first scan of roms/ (a new
+// repository's ZIP, records covering the whole image); only the ROM store's loading
+// of the images is measured, not the building of the board. "cold" includes the first scan of roms/ (a new
 // store), "warm" is a load from a store that has scanned already, as in the running program.
 // An online game's session hears nothing from a program while it loads (its silence limit is
 // 10 s), so this figure must stay well below that.
@@ -74,33 +74,30 @@ const temp_folder& repository_folder() {
 constexpr int dunkorate = 1, skyloft = 3;
 
 void load_repository_build(benchmark::State& state) {
-    captured_boards boards;
     const std::string base = repository_folder().base();
     for (auto _ : state) {
         std::string status;
-        auto board = rom_store(base).load_game(dunkorate, status);
-        if (!board) state.SkipWithError(status.c_str());
+        auto images = rom_store(base).load_images(dunkorate, status);
+        if (!images) state.SkipWithError(status.c_str());
     }
 }
 
 void load_cold(benchmark::State& state) {
-    captured_boards boards;
     const std::string base = skyloft_folder().base();
     for (auto _ : state) {
         std::string status;
-        auto board = rom_store(base).load_game(skyloft, status);
-        if (!board) state.SkipWithError(status.c_str());
+        auto images = rom_store(base).load_images(skyloft, status);
+        if (!images) state.SkipWithError(status.c_str());
     }
 }
 
 void load_warm(benchmark::State& state) {
-    captured_boards boards;
     rom_store store(skyloft_folder().base());
     std::string status;
-    store.load_game(skyloft, status);
+    store.load_images(skyloft, status);
     for (auto _ : state) {
-        auto board = store.load_game(skyloft, status);
-        if (!board) state.SkipWithError(status.c_str());
+        auto images = store.load_images(skyloft, status);
+        if (!images) state.SkipWithError(status.c_str());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "net/net_rig.h"
+#include "boards/board_factory.h"
 #include "roms/rom_store.h"
 #include "support/headless_app.h"
 #include "system_test_data/system_test_images.h"
@@ -239,7 +240,7 @@ protected:
     }
     uint32_t right_hash() {
         std::string error;
-        return app->roms->load_game(0, error)->rom_hash();
+        return load_machine(*app->roms, 0, error)->rom_hash();
     }
 
     raw_peer host;
