@@ -10,6 +10,7 @@
 #include "boards/kestrel_machine.h"
 #include "boards/machine_state.h"
 #include "net/lockstep_rig.h"
+#include "boards/osprey_machine.h"
 #include "system_test_data/system_test_images.h"
 
 using namespace net_test;
@@ -24,13 +25,19 @@ std::unique_ptr<arcade_machine> make_board_a() {
     return std::make_unique<kestrel_machine>(board_a_images(images));
 }
 
-// Each board with its system-test program; board B's joins the table once it exists.
+std::unique_ptr<arcade_machine> make_board_b() {
+    static const board_b_images images = system_test_images::build_osprey(
+        std::filesystem::path(DUNKORA_SOURCE_DIR) / "tests" / "boards" / "system_test_osprey");
+    return std::make_unique<osprey_machine>(board_b_images(images));
+}
+
+// Each board with its system-test program.
 struct system_test_board {
     const char* name;
     std::unique_ptr<arcade_machine> (*make)();
 };
 
-const system_test_board boards[] = {{"board_a", make_board_a}};
+const system_test_board boards[] = {{"board_a", make_board_a}, {"board_b", make_board_b}};
 
 class lockstep_boards : public ::testing::TestWithParam<system_test_board> {
 protected:
