@@ -119,14 +119,13 @@ bool dma_blitter::decode_transfer() {
         return true;
     }
     uint32_t source = uint32_t(r[SOURCE_HI]) << 16 | r[SOURCE_LO];
-    if (!large_rom_) {
-        // Board A's ROM sits at 0x02000000 in the processor's map; lower addresses are taken
-        // as ROM offsets directly.
-        if (source < 0x02000000) {
+    if (form_.source_origin) {
+        // A source below the ROM's place in the processor's map is a ROM offset as it stands.
+        if (source < form_.source_origin) {
             t.source = source;
             return true;
         }
-        source -= 0x02000000;
+        source -= form_.source_origin;
     }
     if (source > 0xF7FFFFFF) {
         t.source = source + 0x08000000;  // wraps in 32 bits
@@ -159,15 +158,9 @@ void dma_blitter::complete(int32_t) {
 
 void dma_blitter::video_control_write(uint16_t data, uint16_t mask) {
     video_control_ = merge(video_control_, data, mask);
-    if (!large_rom_) {
-        // Board A: bit 7 would select the upper 8 MB of a large ROM, which this board never has.
-        rom_bank_base_[0] = 0;
-        video_bank_select_ = video_control_ & 0x0020;
-    } else {
-        // Board B: bits 8-9 choose which 8 MB of its 32 MB ROM the window starts at.
-        rom_bank_base_[0] = ((video_control_ >> 8) & 3) * 0x800000u;
-        video_bank_select_ = video_control_ & 0x0800;
-    }
+    // Board A's bit 7 would select the upper 8 MB of a large ROM, which that board never has.
+    rom_bank_base_[0] = form_.window_bank_shift ? ((video_control_ >> form_.window_bank_shift) & 3) * 0x800000u : 0;
+    video_bank_select_ = video_control_ & form_.bank_select_bit;
 }
 
 // Each processor word covers two cells: the low byte lane the even cell, the high lane the odd
@@ -195,12 +188,10 @@ uint16_t dma_blitter::vram_read(uint32_t word) const {
 }
 
 uint16_t dma_blitter::rom_read(uint32_t word) const {
-    uint64_t offset;
-    if (!large_rom_)
-        offset = uint64_t(rom_bank_base_[(word >> 21) & 1]) + uint64_t(word & 0x1FFFFF) * 2;
-    else
-        offset = uint64_t(rom_bank_base_[0]) + uint64_t(word) * 2;
-    // Board B's bank 3 with a high word reaches past the image; there is nothing there.
+    const uint32_t half = form_.window_half_words;
+    const uint64_t offset = half ? uint64_t(rom_bank_base_[(word / half) & 1]) + uint64_t(word & (half - 1)) * 2
+                                 : uint64_t(rom_bank_base_[0]) + uint64_t(word) * 2;
+    // A window moved up to the last bank, read high, reaches past the image: nothing there.
     if (offset + 1 >= rom_.size()) return 0;
     return uint16_t(rom_[offset] | rom_[offset + 1] << 8);
 }

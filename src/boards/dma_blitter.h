@@ -24,6 +24,27 @@
 class running_machine;
 class emu_timer;
 
+// How a board wires the blitter to its graphics ROM. The two boards' forms differ only in these
+// numbers, so the blitter's code is one path for both.
+struct blitter_rom_form {
+    // Where ROM byte 0 sits in the processor's map as source registers give it: board A's ROM is
+    // at 0x02000000 there (lower sources are ROM offsets as they stand); 0: sources are offsets.
+    uint32_t source_origin;
+    // The video control bit that makes the processor see video RAM's colour bytes.
+    uint16_t bank_select_bit;
+    // The video control bits (two, from this one up) that start the processor's ROM window in
+    // steps of 8 MiB; 0: the window starts at byte 0.
+    uint8_t window_bank_shift;
+    // The window is made of two halves of this many words, each from its own bank base; 0: one
+    // window as long as the ROM.
+    uint32_t window_half_words;
+};
+
+// Board A: a 12 MiB ROM behind the processor's 0x02000000 window.
+constexpr blitter_rom_form small_rom_form{0x02000000, 0x0020, 0, 0x200000};
+// Board B: 32 MiB, whose window the video control word's bits 8-9 move.
+constexpr blitter_rom_form large_rom_form{0, 0x0800, 8, 0};
+
 class dma_blitter {
 public:
     // Register indices; the main processor reaches them through 16 slots (see register_write).
@@ -65,10 +86,9 @@ public:
     dma_blitter(const dma_blitter&) = delete;
     dma_blitter& operator=(const dma_blitter&) = delete;
 
-    // Board B's 32 MB ROM changes the source-address rules, the ROM window and the video
-    // control word; set before build.
-    void set_large_rom(bool large) { large_rom_ = large; }
-    bool large_rom() const { return large_rom_; }
+    // The board's ROM form; set before build.
+    void set_rom_form(const blitter_rom_form& form) { form_ = form; }
+    const blitter_rom_form& rom_form() const { return form_; }
 
     // Takes over the graphics ROM (pads it with zeros), clears video RAM and creates the
     // completion timer on the board's machine.
@@ -127,7 +147,7 @@ private:
         if (interrupt_hook) interrupt_hook(state);
     }
 
-    bool large_rom_ = false;
+    blitter_rom_form form_ = small_rom_form;
     emu_timer* completion_timer_ = nullptr;
     uint64_t start_count_ = 0;
     std::vector<uint8_t> rom_;

@@ -8,7 +8,7 @@
 namespace {
 // The processor's video clock: 4 MHz, two pixels per clock; columns 100-499 are shown.
 constexpr main_board_config kestrel_config{kestrel_machine::graphics_rom_size, kestrel_machine::cmos_words, 100,
-                                           4'000'000, 2, false};
+                                           4'000'000, 2, small_rom_form};
 // The 1 MiB program ROM appears a second time at 0x1F800000.
 constexpr uint32_t program_low_start = 0x1F800000;
 }  // namespace

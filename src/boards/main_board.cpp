@@ -93,7 +93,7 @@ main_board::main_board(const main_board_config& config, std::vector<uint8_t>&& p
     machine_.add_cpu(cpu_);
     cpu_.start();
 
-    blitter_.set_large_rom(config.large_graphics_rom);
+    blitter_.set_rom_form(config.rom_form);
     blitter_.build(machine_, cut_or_pad(std::move(graphics), config.graphics_rom_size, 0x00));
     // The blitter's interrupt output is the TMS34010's external interrupt 1.
     blitter_.interrupt_hook = [this](int state) { cpu_.set_line(0, state); };

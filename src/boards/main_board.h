@@ -29,8 +29,8 @@ struct main_board_config {
     // The TMS34010's video clock and pixels per clock.
     uint32_t video_clock;
     int pixels_per_clock;
-    // Board B's 32 MiB graphics ROM form of the blitter.
-    bool large_graphics_rom;
+    // How the blitter reaches the graphics ROM.
+    blitter_rom_form rom_form;
 };
 
 class main_board : public arcade_machine, public mem_bus {

@@ -8,7 +8,7 @@
 namespace {
 // The processor's video clock: 8 MHz, one pixel per clock; columns 101-500 are shown.
 constexpr main_board_config osprey_config{osprey_machine::graphics_rom_size, osprey_machine::cmos_words, 101,
-                                          8'000'000, 1, true};
+                                          8'000'000, 1, large_rom_form};
 }  // namespace
 
 osprey_machine::osprey_machine(board_b_images&& images)

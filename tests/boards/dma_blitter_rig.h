@@ -55,7 +55,7 @@ struct blitter_rig {
     std::vector<std::pair<int, emu_time>> interrupts;  // hook argument and the time it came
 
     explicit blitter_rig(std::vector<uint8_t> rom = {}, bool large_rom = false) {
-        blitter.set_large_rom(large_rom);
+        blitter.set_rom_form(large_rom ? large_rom_form : small_rom_form);
         blitter.build(machine, std::move(rom));
         blitter.interrupt_hook = [this](int state) { interrupts.emplace_back(state, machine.time_now()); };
     }
