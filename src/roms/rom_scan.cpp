@@ -1,8 +1,12 @@
 #include "roms/rom_index.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "roms/file_io.h"
@@ -31,7 +35,7 @@ void add_zip(const fs::path& path, rom_index& index) {
     std::vector<zip_member> members;
     if (!list_zip_members(path.string(), members)) return;
     for (zip_member& m : members)
-        index.emplace(m.crc, rom_source{path.string(), std::move(m.name), m.crc, m.size});
+        index.emplace(m.crc, rom_source{path.string(), std::move(m.name), m.crc, m.size, m.index});
 }
 
 void add_loose_file(const fs::path& path, const std::string& ext, rom_index& index) {
@@ -45,7 +49,18 @@ void add_loose_file(const fs::path& path, const std::string& ext, rom_index& ind
     index.emplace(crc, rom_source{path.string(), std::string(), crc, data.size()});
 }
 
-void scan_folder(const fs::path& folder, int depth_budget, rom_index& index) {
+// Folders entered, by device and inode: links back into the tree (or to anywhere in it) would
+// otherwise have the same folder scanned again through every path that reaches it.
+using visited_folders = std::set<std::pair<dev_t, ino_t>>;
+
+bool first_visit(const fs::path& folder, visited_folders& visited) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return false;
+    return visited.emplace(info.st_dev, info.st_ino).second;
+}
+
+void scan_folder(const fs::path& folder, int depth_budget, rom_index& index, visited_folders& visited) {
+    if (!first_visit(folder, visited)) return;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     // A listing that fails part-way simply ends this folder's contribution.
@@ -58,7 +73,7 @@ void scan_folder(const fs::path& folder, int depth_budget, rom_index& index) {
         if (fs::is_directory(status)) {
             const std::string name = path.filename().string();
             if (depth_budget >= 1 && !name.starts_with("."))
-                scan_folder(path, depth_budget - 1, index);
+                scan_folder(path, depth_budget - 1, index, visited);
         } else if (fs::is_regular_file(status)) {
             const std::string ext = lower_extension(path);
             if (ext == ".zip")
@@ -74,6 +89,7 @@ void scan_folder(const fs::path& folder, int depth_budget, rom_index& index) {
 rom_index build_rom_index(const std::string& folder) {
     rom_index index;
     std::error_code ec;
-    if (fs::is_directory(folder, ec)) scan_folder(folder, folder_depth, index);
+    visited_folders visited;
+    if (fs::is_directory(folder, ec)) scan_folder(folder, folder_depth, index, visited);
     return index;
 }

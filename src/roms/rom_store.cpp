@@ -1,5 +1,6 @@
 #include "roms/rom_store.h"
 
+#include <memory>
 #include <string_view>
 
 #include "roms/file_io.h"
@@ -49,18 +50,24 @@ bool rom_store::all_present(std::span<const rom_file> table) {
     return true;
 }
 
-bool rom_store::read_source(const rom_source& source, std::vector<uint8_t>& buffer) const {
-    if (source.member_name.empty()) return read_whole_file(source.container_path, buffer);
-    return extract_zip_member(source.container_path, source.member_name, source.crc, buffer);
-}
-
 bool rom_store::read_rom(uint32_t crc, std::vector<uint8_t>& buffer) {
     ensure_index();
     std::vector<uint8_t> data;
     const auto [first, last] = index_.equal_range(crc);
+    // Candidates from one archive stand together: it is opened once for all of them.
+    std::unique_ptr<zip_reader> archive;
     for (auto it = first; it != last; ++it) {
+        const rom_source& source = it->second;
+        bool read = false;
+        if (source.member_name.empty()) {
+            read = read_whole_file(source.container_path, data);
+        } else {
+            if (!archive || archive->path() != source.container_path)
+                archive = std::make_unique<zip_reader>(source.container_path);
+            read = archive->extract(source.member_name, source.crc, source.member_index, data);
+        }
         // A loose file may have changed since the scan; its contents must still match.
-        if (read_source(it->second, data) && crc32_of(data) == crc) {
+        if (read && crc32_of(data) == crc) {
             buffer = std::move(data);
             return true;
         }

@@ -50,7 +50,7 @@ public:
 
 private:
     void ensure_index();
-    bool read_source(const rom_source& source, std::vector<uint8_t>& buffer) const;
+
     const program_version* first_complete_version(const game_info& game);
     std::span<const rom_file> kestrel_sound_table(const game_info& game);
 

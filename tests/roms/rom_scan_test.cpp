@@ -6,7 +6,9 @@
 
 #include "roms/file_io.h"
 #include "roms/rom_index.h"
+#include "hostile_archives.h"
 #include "rom_fixtures.h"
+#include "roms/rom_store.h"
 
 namespace fs = std::filesystem;
 
@@ -121,8 +123,8 @@ TEST(rom_scan, broken_archives_links_and_folders_are_skipped_without_harm) {
     write_file(roms / "empty.zip", {});
     write_file(roms / "text.zip", std::vector<uint8_t>(512 * KiB, 'x'));
     fs::create_directories(roms / "sub");
-    // Links: a loop, a dangling link, a link back to the top (bounded by the depth budget)
-    // and a link to a real ROM elsewhere, which is found.
+    // Links: a loop, a dangling link, a link back to the top (not scanned again) and a link to
+    // a real ROM elsewhere, which is found.
     fs::create_symlink("loop_b", roms / "loop_a");
     fs::create_symlink("loop_a", roms / "loop_b");
     fs::create_symlink(tmp.path() / "nowhere", roms / "dangling.bin");
@@ -133,9 +135,8 @@ TEST(rom_scan, broken_archives_links_and_folders_are_skipped_without_harm) {
 
     const rom_index index = build_rom_index(roms.string());
     EXPECT_EQ(crcs_of(index), (std::set<uint32_t>{crc_a, crc_c}));
-    // The link back to the top is followed while the depth budget lasts: roms, then
-    // roms/sub/back_to_top (two levels down), then once more four levels down.
-    EXPECT_EQ(index.count(crc_a), 3u);
+    // The link back to the top leads to a folder already scanned: its ROMs are listed once.
+    EXPECT_EQ(index.count(crc_a), 1u);
 }
 
 TEST(rom_scan, a_missing_roms_folder_gives_an_empty_index) {
@@ -143,4 +144,25 @@ TEST(rom_scan, a_missing_roms_folder_gives_an_empty_index) {
     EXPECT_TRUE(build_rom_index((tmp.path() / "roms").string()).empty());
     write_file(tmp.path() / "roms_file", {1, 2, 3});
     EXPECT_TRUE(build_rom_index((tmp.path() / "roms_file").string()).empty());
+}
+
+// A thousand members claiming the wanted CRC-32 with other data are each tried and refused
+// (one opening of their archive for all), and the real one after them is found; links back into
+// the folder list its ROMs once.
+TEST(rom_scan, many_false_candidates_and_links_back_cost_one_pass_each) {
+    temp_folder tmp;
+    const fs::path roms = tmp.path() / "roms";
+    constexpr uint32_t wanted = 0x13572468;
+    const std::vector<uint8_t> rom = write_same_crc_archive(roms / "hostile.zip", wanted, 1000);
+    link_back(roms, 8);
+    rom_store store(tmp.path().string());
+    EXPECT_EQ(store.index().count(wanted), 1001u);
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(store.read_rom(wanted, read));
+    EXPECT_EQ(read, rom);
+
+    // Without the real one nothing is taken for it.
+    write_same_crc_archive(roms / "hostile.zip", wanted, 50, false);
+    rom_store again(tmp.path().string());
+    EXPECT_FALSE(again.read_rom(wanted, read));
 }
