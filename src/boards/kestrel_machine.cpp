@@ -39,14 +39,7 @@ void kestrel_machine::set_dips(const dip_settings& dips) {
     uint16_t word = 0x7FFD;
     if (!dips.video_clips) word &= uint16_t(~0x0020);
     if (!dips.four_players) word &= uint16_t(~0x0080);
-    word &= uint16_t(~0x0C00);
-    switch (dips.country) {
-    case 1: word |= 0x0800; break;
-    case 2: word |= 0x0400; break;
-    default: word |= 0x0C00; break;
-    }
-    if (dips.free_play) word = uint16_t((word & ~0x7000) | 0x8000);
-    inputs_[3] = word;
+    inputs_[3] = with_country_and_coinage(word, dips);
 }
 
 std::string kestrel_machine::debug_stats() {

@@ -72,6 +72,15 @@ public:
     uint64_t frame_count() const { return frame_count_; }
 
 protected:
+    // Both boards' DIP words: bits 10-11 the country, bits 12-15 the coinage (bits 12-14 clear
+    // and 15 set is free play).
+    static uint16_t with_country_and_coinage(uint16_t word, const dip_settings& dips) {
+        word = uint16_t(word & ~0x0C00);
+        word |= dips.country == 1 ? 0x0800 : dips.country == 2 ? 0x0400 : 0x0C00;
+        if (dips.free_play) word = uint16_t((word & ~0x7000) | 0x8000);
+        return word;
+    }
+
     // Builds the machine, the main processor and the blitter; the board attaches its sound
     // board afterwards (its processor runs second) and resets.
     main_board(const main_board_config& config, std::vector<uint8_t>&& program, std::vector<uint8_t>&& graphics);

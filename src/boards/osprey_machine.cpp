@@ -30,14 +30,7 @@ void osprey_machine::reset() {
 // The DIP word: bits 1 and 7 always clear, bits 10-11 country, bits 12-15 coinage (bits 12-14
 // clear and 15 set is free play). The four-player and video-clip switches are board A's.
 void osprey_machine::set_dips(const dip_settings& dips) {
-    uint16_t word = 0x7F7D & ~0x0C00;
-    switch (dips.country) {
-    case 1: word |= 0x0800; break;
-    case 2: word |= 0x0400; break;
-    default: word |= 0x0C00; break;
-    }
-    if (dips.free_play) word = uint16_t((word & ~0x7000) | 0x8000);
-    inputs_[3] = word;
+    inputs_[3] = with_country_and_coinage(0x7F7D, dips);
 }
 
 std::string osprey_machine::debug_stats() {

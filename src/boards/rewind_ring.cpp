@@ -65,15 +65,13 @@ void rewind_ring::record(arcade_machine& board) {
         f.undo_blocks = 0;
     }
     f.offset = place(f.size());
-    if (!frames_.empty() || f.undo_blocks == 0) {
-        uint8_t* out = arena_.get() + f.offset;
-        std::memcpy(out, small_.data(), f.small_size);
+    // Everything before it forgotten to make room: its way back leads nowhere.
+    if (frames_.empty()) f.undo_blocks = 0;
+    uint8_t* out = arena_.get() + f.offset;
+    if (f.small_size) std::memcpy(out, small_.data(), f.small_size);
+    if (f.undo_blocks) {
         std::memcpy(out + f.small_size, undo_.blocks.data(), f.undo_blocks * 4);
         std::memcpy(out + f.small_size + f.undo_blocks * 4, undo_.bytes.data(), f.undo_blocks * state_block_bytes);
-    } else {
-        // Everything before it was forgotten to make room: its way back leads nowhere.
-        f.undo_blocks = 0;
-        std::memcpy(arena_.get() + f.offset, small_.data(), f.small_size);
     }
     head_ = f.offset + f.size();
     frames_.push_back(f);

@@ -169,8 +169,10 @@ TEST(game_window_osprey, starts_skyloft_shows_the_test_screen_and_plays_the_tone
 
     const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + (base / "session.sh").string() +
                                 "' '" + base.string() + "' > '" + (base / "session.log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << std::string(read_bytes(base / "session.log").begin(),
-                                                             read_bytes(base / "session.log").end());
+    if (std::system(command.c_str()) != 0) {
+        const std::vector<uint8_t> log = read_bytes(base / "session.log");
+        FAIL() << std::string(log.begin(), log.end());
+    }
     std::vector<uint8_t> title = read_bytes(base / "title.txt");
     EXPECT_EQ(std::string(title.begin(), title.end()), "Dunkora Recomp - Skyloft   [Esc: menu  F1: help]\n");
     expect_window_shows_the_screenshot(base);
