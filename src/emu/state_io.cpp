@@ -53,6 +53,7 @@ void state_io::grow_output(size_t size) {
 
 void state_io::take(void* data, size_t size) {
     if (in_size_ - in_pos_ < size) fail("the state ends too early");
+    if (size == 0) return;
     std::memcpy(data, in_ + in_pos_, size);
     in_pos_ += size;
 }

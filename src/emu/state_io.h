@@ -224,6 +224,7 @@ private:
     // Output grows in steps and is written through a position, trimmed at the end: a visit
     // writes a few thousand small values, each too small to pay for a vector insert.
     void put(const void* data, size_t size) {
+        if (size == 0) return;  // an empty vector's data may be null, which memcpy may not take
         if (out_->size() - out_pos_ < size) grow_output(size);
         std::memcpy(out_->data() + out_pos_, data, size);
         out_pos_ += size;

@@ -38,7 +38,10 @@ bool ran_under_virtual_display() {
         ADD_FAILURE() << "cannot find this test program";
         return true;
     }
-    const std::string command = std::string("DUNKORA_GL_CHILD=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' '") +
+    // Under the leak checker (the sanitizer run), Mesa's drivers are unloaded before it looks, so
+    // their own allocations would be reported as leaks of an unknown module: not in this child.
+    const std::string command = std::string("DUNKORA_GL_CHILD=1 ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" "
+                                            "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' '") +
                                 self + "' --gtest_filter=" + info->test_suite_name() + "." + info->name() +
                                 " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "the test failed under the virtual display; run "
