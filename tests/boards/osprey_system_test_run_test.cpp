@@ -14,35 +14,15 @@ namespace {
 
 using namespace system_test;
 
-constexpr int32_t rate = 48000;
+constexpr int32_t rate = output_rate;
 
-struct osprey_run {
-    temp_folder out;
-    int status = -1;
-    std::string output;
-    std::vector<int16_t> audio;
-
-    osprey_run() {
-        const std::string command = quoted(tool("dunkora_headless")) + " --base " + quoted(osprey_base_folder()) +
-                                    " --frames 60 --png " + quoted(out.path() / "frame.png") + " --wav " +
-                                    quoted(out.path() / "sound.wav") + " --ram " + quoted(out.path() / "ram.bin") +
-                                    " --sound-ram " + quoted(out.path() / "sound_ram.bin") + " --nvram " +
-                                    quoted(out.path() / "cmos.nv") + " --hash-log " + quoted(out.path() / "hashes.txt") +
-                                    " skyloft 2>/dev/null";
-        status = run(command, output);
-        const std::vector<uint8_t> wav = read_bytes(out.path() / "sound.wav");
-        for (size_t i = 44; i + 1 < wav.size(); i += 2) audio.push_back(int16_t(wav[i] | (wav[i + 1] << 8)));
-    }
-    std::vector<uint8_t> file(const char* name) const { return read_bytes(out.path() / name); }
-};
-
-const osprey_run& the_run() {
-    static osprey_run run;
+const headless_run& the_run() {
+    static headless_run run(osprey_base_folder(), "skyloft");
     return run;
 }
 
 TEST(OspreySystemTestRun, RunnerReportsTheVocadeCounters) {
-    const osprey_run& r = the_run();
+    const headless_run& r = the_run();
     ASSERT_EQ(r.status, 0) << r.output;
     // Ten blits; four bytes each way; a transfer every 32 samples at 39062.5 Hz for the
     // time since the sound program started.
@@ -50,7 +30,7 @@ TEST(OspreySystemTestRun, RunnerReportsTheVocadeCounters) {
 }
 
 TEST(OspreySystemTestRun, PictureMatchesTheGoldenImage) {
-    const osprey_run& r = the_run();
+    const headless_run& r = the_run();
     std::vector<uint32_t> got, want;
     int32_t w = 0, h = 0, want_w = 0, want_h = 0;
     ASSERT_TRUE(decode_png(r.file("frame.png"), got, w, h));
@@ -68,7 +48,7 @@ TEST(OspreySystemTestRun, PictureMatchesTheGoldenImage) {
 }
 
 TEST(OspreySystemTestRun, MainProgramResults) {
-    const osprey_run& r = the_run();
+    const headless_run& r = the_run();
     const std::vector<uint8_t> ram = r.file("ram.bin");
     ASSERT_EQ(ram.size(), 524288u);
     struct result {
@@ -107,7 +87,7 @@ TEST(OspreySystemTestRun, MainProgramResults) {
 }
 
 TEST(OspreySystemTestRun, SoundProgramCountedItsInterrupts) {
-    const osprey_run& r = the_run();
+    const headless_run& r = the_run();
     const std::vector<uint8_t> ram = r.file("sound_ram.bin");
     ASSERT_EQ(ram.size(), 4096u);
     EXPECT_EQ(word_at(ram, 0x14), 0x5150) << "the booted program started";
@@ -123,7 +103,7 @@ TEST(OspreySystemTestRun, SoundProgramCountedItsInterrupts) {
 }
 
 TEST(OspreySystemTestRun, TheToneHasItsFrequencyAndLevel) {
-    const osprey_run& r = the_run();
+    const headless_run& r = the_run();
     ASSERT_GT(r.audio.size(), size_t(rate));
     const std::vector<int16_t> tone(r.audio.begin() + rate / 4, r.audio.begin() + rate);
     int crossings = 0, peak = 0;
@@ -137,8 +117,8 @@ TEST(OspreySystemTestRun, TheToneHasItsFrequencyAndLevel) {
 }
 
 TEST(OspreySystemTestRun, TwoRunsAgreeFrameByFrame) {
-    const osprey_run& first = the_run();
-    const osprey_run second;
+    const headless_run& first = the_run();
+    const headless_run second(osprey_base_folder(), "skyloft");
     ASSERT_EQ(second.status, 0);
     const std::vector<uint8_t> a = first.file("hashes.txt"), b = second.file("hashes.txt");
     EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 60);

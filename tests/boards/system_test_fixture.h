@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -72,5 +73,37 @@ inline std::vector<uint8_t> read_bytes(const fs::path& path) {
 inline uint16_t word_at(const std::vector<uint8_t>& bytes, size_t word) {
     return uint16_t(bytes.at(2 * word) | (bytes.at(2 * word + 1) << 8));
 }
+
+constexpr int32_t output_rate = 48000;
+
+// One run of the headless runner on a system-test data folder: its status and printout, the
+// 16-bit samples of its WAV, and the files it wrote (frame.png, sound.wav, ram.bin,
+// sound_ram.bin, cmos.nv and hashes.txt, the full-state hash of every frame) in its own folder.
+struct headless_run {
+    temp_folder out;
+    int status = -1;
+    std::string output;
+    std::vector<int16_t> audio;
+
+    headless_run(const fs::path& base, const std::string& game) {
+        const std::string command = quoted(tool("dunkora_headless")) + " --base " + quoted(base) +
+                                    " --frames 60 --png " + quoted(out.path() / "frame.png") + " --wav " +
+                                    quoted(out.path() / "sound.wav") + " --ram " + quoted(out.path() / "ram.bin") +
+                                    " --sound-ram " + quoted(out.path() / "sound_ram.bin") + " --nvram " +
+                                    quoted(out.path() / "cmos.nv") + " --hash-log " + quoted(out.path() / "hashes.txt") + " " +
+                                    game + " 2>/dev/null";
+        status = run(command, output);
+        const std::vector<uint8_t> wav = read_bytes(out.path() / "sound.wav");
+        for (size_t i = 44; i + 1 < wav.size(); i += 2) audio.push_back(int16_t(wav[i] | (wav[i + 1] << 8)));
+    }
+    std::vector<uint8_t> file(const char* name) const { return read_bytes(out.path() / name); }
+
+    // Samples from `from` to `to` seconds.
+    std::vector<int16_t> span(double from, double to) const {
+        const size_t a = std::min(audio.size(), size_t(from * output_rate)),
+                     b = std::min(audio.size(), size_t(to * output_rate));
+        return std::vector<int16_t>(audio.begin() + long(a), audio.begin() + long(b));
+    }
+};
 
 }  // namespace system_test

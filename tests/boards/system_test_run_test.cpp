@@ -13,35 +13,10 @@ namespace {
 
 using namespace system_test;
 
-constexpr int32_t rate = 48000;
-
-struct headless_run {
-    temp_folder out;
-    int status = -1;
-    std::string output;
-    std::vector<int16_t> audio;
-
-    headless_run() {
-        const std::string command = quoted(tool("dunkora_headless")) + " --base " + quoted(base_folder()) +
-                                    " --frames 60 --png " + quoted(out.path() / "frame.png") + " --wav " +
-                                    quoted(out.path() / "sound.wav") + " --ram " + quoted(out.path() / "ram.bin") +
-                                    " --sound-ram " + quoted(out.path() / "sound_ram.bin") + " --nvram " +
-                                    quoted(out.path() / "cmos.nv") + " dunkora 2>/dev/null";
-        status = run(command, output);
-        const std::vector<uint8_t> wav = read_bytes(out.path() / "sound.wav");
-        for (size_t i = 44; i + 1 < wav.size(); i += 2) audio.push_back(int16_t(wav[i] | (wav[i + 1] << 8)));
-    }
-    std::vector<uint8_t> file(const char* name) const { return read_bytes(out.path() / name); }
-
-    // Samples from `from` to `to` seconds.
-    std::vector<int16_t> span(double from, double to) const {
-        const size_t a = std::min(audio.size(), size_t(from * rate)), b = std::min(audio.size(), size_t(to * rate));
-        return std::vector<int16_t>(audio.begin() + long(a), audio.begin() + long(b));
-    }
-};
+constexpr int32_t rate = output_rate;
 
 const headless_run& the_run() {
-    static headless_run run;
+    static headless_run run(base_folder(), "dunkora");
     return run;
 }
 
