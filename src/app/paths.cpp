@@ -6,7 +6,8 @@
 #include <filesystem>
 
 std::string xdg_folder(const char* variable, const char* fallback_under_home) {
-    // The specification wants an absolute path; a relative one is ignored.
+    // Only an absolute folder is taken from the variable: a relative one would depend on
+    // wherever the program happened to be started.
     const char* set = std::getenv(variable);
     if (set && set[0] == '/') return join_path(set, "dunkora-recomp");
     const char* home = std::getenv("HOME");

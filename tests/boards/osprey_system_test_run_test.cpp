@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "system_test_fixture.h"
-#include "video/png_encode.h"
 
 namespace {
 
@@ -30,21 +29,7 @@ TEST(OspreySystemTestRun, RunnerReportsTheVocadeCounters) {
 }
 
 TEST(OspreySystemTestRun, PictureMatchesTheGoldenImage) {
-    const headless_run& r = the_run();
-    std::vector<uint32_t> got, want;
-    int32_t w = 0, h = 0, want_w = 0, want_h = 0;
-    ASSERT_TRUE(decode_png(r.file("frame.png"), got, w, h));
-    ASSERT_EQ(w, 400);
-    ASSERT_EQ(h, 254);
-    const fs::path golden = fs::path(DUNKORA_TEST_DIR) / "osprey_system_test_golden.png";
-    if (std::getenv("DUNKORA_UPDATE_GOLDEN")) {
-        write_file(golden, r.file("frame.png"));
-        GTEST_SKIP() << "golden picture rewritten";
-    }
-    ASSERT_TRUE(decode_png(read_bytes(golden), want, want_w, want_h)) << golden;
-    ASSERT_EQ(want_w, w);
-    ASSERT_EQ(want_h, h);
-    EXPECT_TRUE(got == want) << "the picture differs from " << golden;
+    expect_golden_picture(the_run(), "osprey_system_test_golden.png");
 }
 
 TEST(OspreySystemTestRun, MainProgramResults) {

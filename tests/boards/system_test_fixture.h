@@ -1,5 +1,6 @@
-// Board A's system-test program (tests/boards/system_test/) built into a data folder once per
-// test program by the system_test_data tool, and runs of the headless runner on it.
+// The boards' system-test programs (tests/boards/system_test/, system_test_osprey/) built into
+// data folders once per test program by the system_test_data tool, and runs of the headless
+// runner on them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "video/png_encode.h"
 
 namespace system_test {
 
@@ -105,5 +107,31 @@ struct headless_run {
         return std::vector<int16_t>(audio.begin() + long(a), audio.begin() + long(b));
     }
 };
+
+// The run's last picture against the golden PNG `golden_name` beside the tests (rewritten
+// instead, and the test skipped, with DUNKORA_UPDATE_GOLDEN set); the first differing pixels
+// are named.
+inline void expect_golden_picture(const headless_run& r, const char* golden_name) {
+    std::vector<uint32_t> got, want;
+    int32_t w = 0, h = 0, want_w = 0, want_h = 0;
+    ASSERT_TRUE(decode_png(r.file("frame.png"), got, w, h));
+    ASSERT_EQ(w, 400);
+    ASSERT_EQ(h, 254);
+    const fs::path golden = fs::path(DUNKORA_TEST_DIR) / golden_name;
+    if (std::getenv("DUNKORA_UPDATE_GOLDEN")) {
+        write_file(golden, r.file("frame.png"));
+        GTEST_SKIP() << "golden picture rewritten";
+    }
+    ASSERT_TRUE(decode_png(read_bytes(golden), want, want_w, want_h)) << golden;
+    ASSERT_EQ(want_w, w);
+    ASSERT_EQ(want_h, h);
+    int mismatches = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (got[size_t(y) * w + x] != want[size_t(y) * w + x] && ++mismatches <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got[size_t(y) * w + x]
+                              << ", golden " << want[size_t(y) * w + x];
+    EXPECT_EQ(mismatches, 0) << "the picture differs from " << golden;
+}
 
 }  // namespace system_test

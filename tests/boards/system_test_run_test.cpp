@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "system_test_fixture.h"
-#include "video/png_encode.h"
 
 namespace {
 
@@ -44,27 +43,7 @@ TEST(SystemTestRun, RunnerReportsStatisticsAndHashes) {
 }
 
 TEST(SystemTestRun, PictureMatchesTheGoldenImage) {
-    const headless_run& r = the_run();
-    std::vector<uint32_t> got, want;
-    int32_t w = 0, h = 0, want_w = 0, want_h = 0;
-    ASSERT_TRUE(decode_png(r.file("frame.png"), got, w, h));
-    ASSERT_EQ(w, 400);
-    ASSERT_EQ(h, 254);
-    const fs::path golden = fs::path(DUNKORA_TEST_DIR) / "system_test_golden.png";
-    if (std::getenv("DUNKORA_UPDATE_GOLDEN")) {
-        write_file(golden, r.file("frame.png"));
-        GTEST_SKIP() << "golden picture rewritten";
-    }
-    ASSERT_TRUE(decode_png(read_bytes(golden), want, want_w, want_h)) << golden;
-    ASSERT_EQ(want_w, w);
-    ASSERT_EQ(want_h, h);
-    int mismatches = 0;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (got[size_t(y) * w + x] != want[size_t(y) * w + x] && ++mismatches <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got[size_t(y) * w + x]
-                              << ", golden " << want[size_t(y) * w + x];
-    EXPECT_EQ(mismatches, 0);
+    expect_golden_picture(the_run(), "system_test_golden.png");
 }
 
 TEST(SystemTestRun, ProgramResultsInMainRamAndCmos) {
