@@ -14,6 +14,10 @@
 namespace {
 // Far beyond any board's CMOS: a larger file is not one of ours.
 constexpr size_t max_nvram_bytes = size_t(1) << 20;
+
+std::string save_file_in(const std::string& folder, int32_t game) {
+    return join_path(join_path(folder, "saves"), std::string(game_catalogue()[game].short_name) + ".nv");
+}
 }  // namespace
 
 // Written beside the old file and renamed over it, so a failed write never destroys the previous
@@ -31,7 +35,7 @@ void App::save_game_memory(const std::string& path, const std::vector<uint8_t>& 
 }
 
 std::string App::nvram_path(int32_t game) const {
-    return join_path(join_path(user_dir, "saves"), std::string(game_catalogue()[game].short_name) + ".nv");
+    return save_file_in(user_dir, game);
 }
 
 void App::scan_games() {
@@ -67,8 +71,7 @@ bool App::start_game(int32_t index, bool remote_setup) {
         std::string path = nvram_path(index);
         user_file_status status = read_user_file(path, max_nvram_bytes, nvram);
         // Saves moved to the XDG folder: the one beside the program is the latest until then.
-        const std::string beside =
-            join_path(join_path(base_dir, "saves"), std::string(game_catalogue()[index].short_name) + ".nv");
+        const std::string beside = save_file_in(base_dir, index);
         if (status == user_file_status::missing && beside != path)
             status = read_user_file(path = beside, max_nvram_bytes, nvram);
         if (status == user_file_status::ok)

@@ -13,14 +13,12 @@ sound_mixer::sound_mixer(running_machine& machine)
 void sound_mixer::fetch_audio(std::vector<float>& out) {
     const emu_time now = machine_.time_now();
     uint64_t count = 0;
-    if (now.is_never())
-        count = uint64_t(1) << 40;  // dropped below
-    else if (!last_collection_.is_never() && now > last_collection_)
+    if (!now.is_never() && !last_collection_.is_never() && now > last_collection_)
         count = counter_.advance(now - last_collection_, output_rate);
-    // A span too long to express as one frame is dropped whole rather than leaving a carry of
-    // billions of samples for the next frame to emit.
+    // A span too long to express as one frame (up to "never") is dropped whole rather than
+    // leaving a carry of billions of samples for the next frame to emit.
     int32_t f = 0;
-    if (count > uint64_t(std::numeric_limits<int32_t>::max()))
+    if (now.is_never() || count > uint64_t(std::numeric_limits<int32_t>::max()))
         counter_.clear();
     else
         f = int32_t(count);
