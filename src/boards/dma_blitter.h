@@ -88,7 +88,6 @@ public:
 
     // The board's ROM form; set before build.
     void set_rom_form(const blitter_rom_form& form) { form_ = form; }
-    const blitter_rom_form& rom_form() const { return form_; }
 
     // Takes over the graphics ROM (pads it with zeros), clears video RAM and creates the
     // completion timer on the board's machine.
