@@ -60,13 +60,18 @@ start() {
     # A file "poke" in a program's folder arms its test-only memory poke (the desync test).
     (cd "$work/p$i" && { [ -f poke ] && export DUNKORA_TEST_POKE="$(cat poke)"; exec ./dunkora_recomp; }) &
     pids[i]=$!
-    # The new window is the one named so that is not known yet.
+    # The new window is the one named so that is not known yet, and still there a moment later:
+    # the program may replace its first window (an OpenGL window given up for the renderer).
     local w=""
     for _ in $(seq 150); do
         for candidate in $(xdotool search --name '^Dunkora Recomp$' 2>/dev/null); do
             [[ " ${wids[*]} " == *" $candidate "* ]] || w=$candidate
         done
-        [ -n "$w" ] && break
+        if [ -n "$w" ]; then
+            sleep 0.5
+            xdotool getwindowname "$w" > /dev/null 2>&1 && break
+            w=""
+        fi
         sleep 0.2
     done
     [ -n "$w" ] || fail "program $i opened no window"
