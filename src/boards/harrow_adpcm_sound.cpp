@@ -6,25 +6,19 @@
 #include "emu/running_machine.h"
 #include "emu/state_io.h"
 
-namespace {
-std::vector<uint8_t> sized_copy(const std::vector<uint8_t>& image, size_t size, uint8_t fill) {
-    std::vector<uint8_t> copy(size, fill);
-    std::copy_n(image.begin(), std::min(image.size(), size), copy.begin());
-    return copy;
-}
-}  // namespace
-
 harrow_adpcm_sound::harrow_adpcm_sound(running_machine& machine)
     : machine_(machine), bus_(*this), cpu_("adpcm:cpu", cpu_clock),
       program_rom_(program_rom_size, 0xFF), sample_rom_(2 * sample_image_size, 0x00) {}
 
-void harrow_adpcm_sound::attach(const std::vector<uint8_t>& program_rom, const std::vector<uint8_t>& sample_rom1,
-                                const std::vector<uint8_t>& sample_rom2, sound_source_list& sources) {
+void harrow_adpcm_sound::attach(std::vector<uint8_t> program_rom, std::vector<uint8_t> sample_rom1,
+                                std::vector<uint8_t> sample_rom2, sound_source_list& sources) {
     // Unprogrammed EPROM reads 0xFF; missing sample space is silence-coded zeros.
-    program_rom_ = sized_copy(program_rom, program_rom_size, 0xFF);
-    sample_rom_ = sized_copy(sample_rom1, sample_image_size, 0x00);
-    const std::vector<uint8_t> second = sized_copy(sample_rom2, sample_image_size, 0x00);
-    sample_rom_.insert(sample_rom_.end(), second.begin(), second.end());
+    program_rom_ = std::move(program_rom);
+    program_rom_.resize(program_rom_size, 0xFF);
+    sample_rom_ = std::move(sample_rom1);
+    sample_rom_.resize(sample_image_size, 0x00);
+    sample_rom_.resize(2 * sample_image_size, 0x00);
+    std::copy_n(sample_rom2.begin(), std::min(sample_rom2.size(), sample_image_size), sample_rom_.begin() + sample_image_size);
 
     cpu_.set_bus(bus_);
     cpu_.set_machine(machine_);

@@ -48,12 +48,12 @@ public:
     harrow_adpcm_sound(const harrow_adpcm_sound&) = delete;
     harrow_adpcm_sound& operator=(const harrow_adpcm_sound&) = delete;
 
-    // Copies the ROMs (program cut or padded with 0xFF to 128 KiB, each sample image cut or
+    // Takes over the ROMs (program cut or padded with 0xFF to 128 KiB, each sample image cut or
     // padded with zeros to 512 KiB), registers the 6809 with the machine (after the main
     // processor), configures the sources and appends them to `sources` in the order YM2151,
     // DAC, OKI. Call once.
-    void attach(const std::vector<uint8_t>& program_rom, const std::vector<uint8_t>& sample_rom1,
-                const std::vector<uint8_t>& sample_rom2, sound_source_list& sources);
+    void attach(std::vector<uint8_t> program_rom, std::vector<uint8_t> sample_rom1,
+                std::vector<uint8_t> sample_rom2, sound_source_list& sources);
 
     // Resets the 6809, the YM2151 and the OKI; clears the 6809's interrupt lines and drops a
     // command still waiting to be latched.

@@ -14,11 +14,13 @@ constexpr uint32_t program_low_start = 0x1F800000;
 }  // namespace
 
 kestrel_machine::kestrel_machine(board_a_images&& images)
-    : main_board(kestrel_config, std::move(images.program), std::move(images.graphics)), sound_(machine_),
-      sound_program_(std::move(images.sound_program)), sound_u12_(std::move(images.sound_u12)),
-      sound_u13_(std::move(images.sound_u13)) {
+    : main_board(kestrel_config, std::move(images.program), std::move(images.graphics)), sound_(machine_) {
     cpu_.set_direct_window(program_low_start, uint32_t(program_words_.size()), program_words_.data());
-    sound_.attach(sound_program_, sound_u12_, sound_u13_, mixer_.sources());
+    rom_hash_ = program_rom_hash();
+    for (const std::vector<uint8_t>* rom : {&images.sound_program, &images.sound_u12, &images.sound_u13})
+        rom_hash_ = fnv1a(rom_hash_, rom->data(), rom->size());
+    sound_.attach(std::move(images.sound_program), std::move(images.sound_u12), std::move(images.sound_u13),
+                  mixer_.sources());
     reset();
 }
 
@@ -49,12 +51,7 @@ std::string kestrel_machine::debug_stats() {
                          sound_.oki_write_count(), sound_.ym_write_count(), sound_.dac_write_count());
 }
 
-uint32_t kestrel_machine::rom_hash() {
-    uint32_t hash = program_rom_hash();
-    hash = fnv1a(hash, sound_program_.data(), sound_program_.size());
-    hash = fnv1a(hash, sound_u12_.data(), sound_u12_.size());
-    return fnv1a(hash, sound_u13_.data(), sound_u13_.size());
-}
+uint32_t kestrel_machine::rom_hash() { return rom_hash_; }
 
 // Everything but the ROMs and the frame buffer.
 void kestrel_machine::visit_state(state_io& io) {

@@ -46,8 +46,6 @@ private:
     void write_sound_control(uint16_t data, uint16_t mask);
 
     harrow_adpcm_sound sound_;
-    std::vector<uint8_t> sound_program_;
-    std::vector<uint8_t> sound_u12_;
-    std::vector<uint8_t> sound_u13_;
+    uint32_t rom_hash_ = 0;  // of the ROMs as loaded, which the sound board then holds sized
     int32_t sound_wait_ = 0;
 };

@@ -54,7 +54,7 @@ constexpr input_bit input_bits[] = {
 main_board::main_board(const main_board_config& config, std::vector<uint8_t>&& program,
                        std::vector<uint8_t>&& graphics)
     : cpu_("maincpu", main_clock), mixer_(machine_),
-      program_rom_(cut_or_pad(std::move(program), program_rom_size, 0xFF)), program_words_(program_rom_size / 2),
+      program_words_(program_rom_size / 2),
       main_ram_(main_ram_words, 0), cmos_(config.cmos_words, 0), palette_(palette_words, 0),
       colour_table_(palette_words, 0), cmos_dirty_(config.cmos_words * sizeof(uint16_t)),
       frame_(size_t(400) * 254, 0), converted_(frame_.size(), 0) {
@@ -71,9 +71,15 @@ main_board::main_board(const main_board_config& config, std::vector<uint8_t>&& p
     // The processor reads the program ROM and reads and writes main RAM straight from these
     // arrays: plain memory with no side effects, where a call through read() and write() for
     // every instruction word would cost more than the instruction. The program ROM is
-    // little-endian byte pairs, held once more as words for this.
-    for (size_t word = 0; word < program_words_.size(); ++word)
-        program_words_[word] = uint16_t(program_rom_[2 * word] | (program_rom_[2 * word + 1] << 8));
+    // little-endian byte pairs, kept only as words for this.
+    {
+        const std::vector<uint8_t> program_rom = cut_or_pad(std::move(program), program_rom_size, 0xFF);
+        // The graphics ROM is left out of the ROM hash: it is large, and a set that differs
+        // there cannot agree on the program and sound ROMs by accident.
+        program_rom_hash_ = fnv1a(fnv_offset_basis, program_rom.data(), program_rom.size());
+        for (size_t word = 0; word < program_words_.size(); ++word)
+            program_words_[word] = uint16_t(program_rom[2 * word] | (program_rom[2 * word + 1] << 8));
+    }
     cpu_.set_direct_window(program_high_start, uint32_t(program_words_.size()), program_words_.data());
     cpu_.set_direct_window(main_ram_start, uint32_t(main_ram_.size()), main_ram_.data(), main_ram_.data(),
                            &main_ram_dirty_);
@@ -221,11 +227,6 @@ uint32_t main_board::ram_hash() {
     return hash;
 }
 
-// The graphics ROM is left out of the ROM hash: it is large, and a set that differs there
-// cannot agree on the program and sound ROMs by accident.
-uint32_t main_board::program_rom_hash() const {
-    return fnv1a(fnv_offset_basis, program_rom_.data(), program_rom_.size());
-}
 
 void main_board::visit_devices(state_io& io) {
     machine_.visit_state(io);

@@ -101,7 +101,7 @@ protected:
     // Stores the word and recomputes its colour.
     void write_palette(uint32_t index, uint16_t data, uint16_t mask);
     // One FNV-1a run over the program ROM, for the board to continue over its sound ROMs.
-    uint32_t program_rom_hash() const;
+    uint32_t program_rom_hash() const { return program_rom_hash_; }
     static uint32_t fnv1a(uint32_t hash, const uint8_t* bytes, size_t count);
 
     // The state both boards hold, in the order board A has always written it: the machine,
@@ -118,8 +118,8 @@ protected:
     dma_blitter blitter_;
     sound_mixer mixer_;
 
-    std::vector<uint8_t> program_rom_;
-    std::vector<uint16_t> program_words_;  // the same ROM as 16-bit words, for the bus
+    uint32_t program_rom_hash_ = 0;
+    std::vector<uint16_t> program_words_;  // the program ROM, held only as the bus reads it
 
     std::vector<uint16_t> main_ram_;
     dirty_blocks main_ram_dirty_{main_ram_words * sizeof(uint16_t)};

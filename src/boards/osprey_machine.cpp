@@ -13,8 +13,12 @@ constexpr main_board_config osprey_config{osprey_machine::graphics_rom_size, osp
 
 osprey_machine::osprey_machine(board_b_images&& images)
     : main_board(osprey_config, std::move(images.program), std::move(images.graphics)), sound_(machine_),
-      sound_rom_(std::move(images.sound)) {
-    sound_.attach(sound_rom_, mixer_.sources());
+      rom_hash_(program_rom_hash()) {
+    for (uint16_t word : images.sound) {
+        const uint8_t bytes[2] = {uint8_t(word), uint8_t(word >> 8)};
+        rom_hash_ = fnv1a(rom_hash_, bytes, 2);
+    }
+    sound_.attach(std::move(images.sound), mixer_.sources());
     reset();
 }
 
@@ -40,14 +44,7 @@ std::string osprey_machine::debug_stats() {
                          sound_.out_count(), sound_.dacirq_count(), static_cast<unsigned long long>(sound_.cpu().pc()));
 }
 
-uint32_t osprey_machine::rom_hash() {
-    uint32_t hash = program_rom_hash();
-    for (uint16_t word : sound_rom_) {
-        const uint8_t bytes[2] = {uint8_t(word), uint8_t(word >> 8)};
-        hash = fnv1a(hash, bytes, 2);
-    }
-    return hash;
-}
+uint32_t osprey_machine::rom_hash() { return rom_hash_; }
 
 void osprey_machine::visit_state(state_io& io) {
     io.section("osprey");

@@ -46,7 +46,7 @@ private:
     void write_io_control(uint32_t n, uint16_t data, uint16_t mask);
 
     vocade_audio sound_;
-    std::vector<uint16_t> sound_rom_;  // kept for the ROM hash
+    uint32_t rom_hash_ = 0;  // of the ROMs as loaded
     bool cmos_write_enable_ = false;
     std::array<uint16_t, 8> io_control_{};
 };
