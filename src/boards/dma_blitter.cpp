@@ -244,10 +244,11 @@ void dma_blitter::scanline_update(screen_device&, bitmap_t<uint16_t>& bitmap, in
         const uint16_t* source = row + column;
         uint16_t* dest = out + x;
         int32_t i = 0;
-        for (; i + 4 <= run; i += 4) {  // four pixels at a time in a 64-bit word
-            uint64_t pixels;
+        using cells8 = uint16_t __attribute__((vector_size(16)));
+        for (; i + 8 <= run; i += 8) {  // eight pixels at a time
+            cells8 pixels;
             std::memcpy(&pixels, source + i, sizeof pixels);
-            pixels &= 0x7FFF7FFF7FFF7FFFull;
+            pixels &= 0x7FFF;
             std::memcpy(dest + i, &pixels, sizeof pixels);
         }
         for (; i < run; ++i) dest[i] = source[i] & 0x7FFF;
