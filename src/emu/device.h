@@ -96,6 +96,9 @@ public:
     bool in_slice() const { return in_slice_; }
     const emu_time& cpu_time() const { return cpu_time_; }
     uint64_t cycles_done() const { return cycles_done_; }
+    // Instructions executed so far, where the core counts them (for measuring the host's cost
+    // per emulated instruction; not state).
+    uint64_t instructions_done() const { return instructions_done_; }
     int32_t slice_cycles() const { return slice_cycles_; }
 
     // Cycles of the current slice still to run (0 outside a slice).
@@ -107,6 +110,8 @@ public:
 protected:
     // The core points this at its own signed remaining-cycles counter at construction.
     void set_icount(int32_t* icount) { icount_ = icount; }
+
+    uint64_t instructions_done_ = 0;
 
 private:
     friend class running_machine;

@@ -15,6 +15,7 @@
 #include "boards/kestrel_machine.h"
 #include "boards/osprey_machine.h"
 #include "boards/machine_state.h"
+#include "boards/main_board.h"
 #include "input_script.h"
 #include "options.h"
 #include "outputs.h"
@@ -169,6 +170,13 @@ int main(int argc, char** argv) {
         const double rate = board->frame_rate();
         std::printf("bench: %lld frames in %.3f s = %.1f frames/s = %.2fx real time (%.4f Hz board)\n",
                     static_cast<long long>(options.frames), elapsed, fps, rate > 0.0 ? fps / rate : 0.0, rate);
+        // What each processor did, for host instructions per emulated instruction (see
+        // scripts/callgrind_cores.sh); 0 instructions where a core does not count them.
+        if (auto* main = dynamic_cast<main_board*>(board.get()))
+            for (const cpu_device* cpu : main->machine().cpus())
+                std::printf("bench: cpu %s instructions=%llu cycles=%llu\n", cpu->name().c_str(),
+                            static_cast<unsigned long long>(cpu->instructions_done()),
+                            static_cast<unsigned long long>(cpu->cycles_done()));
     }
     return result;
 }

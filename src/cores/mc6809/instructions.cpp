@@ -63,6 +63,7 @@ void mc6809e_device::execute_run() {
             break;
         }
         opcode_ = fetch8();
+        ++instructions_done_;
         const opcode_entry& entry = tables_->ops[0][opcode_];
         down_counter_ -= entry.cycles;
         (this->*entry.exec)((this->*entry.address)());

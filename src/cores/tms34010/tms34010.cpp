@@ -77,6 +77,7 @@ void tms34010_device::execute_run() {
     while (icount_ > 0) {
         if (irq_check_) [[unlikely]] check_interrupts();
         uint16_t op = fetch();
+        ++instructions_done_;
         const tms34010_decode_entry& entry = table.entry[op];
         icount_ -= entry.cycles;
         entry.handler(*this, op);
