@@ -171,6 +171,30 @@ inline uint32_t column_bit(uint32_t base, const row_plan& p, int32_t step, int32
     return base + uint32_t(k) * Bpp;
 }
 
+// Calls visit(cell, k, n) for each visible stretch of a row: `n` cells from `cell` (a cell of
+// the row, counted from its start), drawn pixels k .. k + n - 1 (flipped: k, k - 1, ...). The
+// row is split where x wraps; within a run x is monotonic, so the clip window is one range of
+// pixel indices and the pixel loops need no tests.
+template <bool FlipX, typename Visit>
+inline void visible_runs(const blitter_transfer& t, const row_plan& p, Visit&& visit) {
+    constexpr int32_t dx = FlipX ? -1 : 1;
+    int32_t x = p.x;
+    for (int32_t k = 0; k < p.count;) {
+        const int32_t run = std::min(p.count - k, FlipX ? x + 1 : 1024 - x);
+        int32_t lo, hi;  // visible pixels k + lo .. k + hi of this run
+        if constexpr (!FlipX) {
+            lo = std::max(0, t.clip_left - x);
+            hi = std::min(run - 1, t.clip_right - x);
+        } else {
+            lo = std::max(0, x - t.clip_right);
+            hi = std::min(run - 1, x - t.clip_left);
+        }
+        if (lo <= hi) visit(FlipX ? x - hi : x + lo, FlipX ? k + hi : k + lo, hi - lo + 1);
+        k += run;
+        x = (x + dx * run) & x_wrap;
+    }
+}
+
 // Source pixels of `n` cells in destination order, the first being drawn pixel `k`; each
 // further cell is the next drawn pixel, or the one before when flipped. `Bounded` reads
 // through the ROM's end test, for the rare row that reaches past it.
@@ -209,12 +233,9 @@ struct row_cache {
 template <bool Scaled, bool FlipX, pixel_action Zero, pixel_action NonZero, int Bpp>
 inline void draw_row(const blitter_transfer& t, rom_view rom, uint16_t* row, uint32_t data, const row_plan& p,
                      row_cache& cache) {
-    constexpr int32_t dx = FlipX ? -1 : 1;
     constexpr bool reads = reads_source<Zero, NonZero>;
     const uint16_t palette = t.palette;
     const uint16_t coloured = uint16_t(t.palette | t.colour);
-    const int32_t left = t.clip_left;
-    const int32_t right = t.clip_right;
     const uint32_t base = data + p.offset;
     // Reads up to the last pixel's word: inside the ROM, the fetch needs no bounds test.
     const bool inside = !reads || rom.holds(column_bit<Scaled, Bpp>(base, p, t.step_x, p.count - 1));
@@ -222,45 +243,25 @@ inline void draw_row(const blitter_transfer& t, rom_view rom, uint16_t* row, uin
     const bool cacheable = Scaled && p.count <= max_run;
     const bool cached = cacheable && cache.valid && cache.data == data;
     int32_t filled = 0;
-
-    // Split the row where x wraps; within a run x is monotonic, so the clip window is one
-    // range of pixel indices and the pixel loops need no tests.
-    int32_t x = p.x;
-    for (int32_t k = 0; k < p.count;) {
-        const int32_t run = std::min(p.count - k, FlipX ? x + 1 : 1024 - x);
-        int32_t lo, hi;  // visible pixels k + lo .. k + hi of this run
-        if constexpr (!FlipX) {
-            lo = std::max(0, left - x);
-            hi = std::min(run - 1, right - x);
-        } else {
-            lo = std::max(0, x - right);
-            hi = std::min(run - 1, x - left);
-        }
-        if (lo <= hi) {
-            const int32_t n = hi - lo + 1;
-            uint16_t* cells = row + (FlipX ? x - hi : x + lo);
-            const uint8_t* px = nullptr;
-            if constexpr (reads) {
-                if (!Scaled && !FlipX && Bpp == 8 && inside && (base & 7) == 0) {
-                    px = rom.bytes + (base >> 3) + (k + lo);  // the ROM's own bytes, in order
-                } else {
-                    uint8_t* buffer = cache.px + (cacheable ? filled : 0);
-                    if (!cached) {
-                        const int32_t first = FlipX ? k + hi : k + lo;
-                        if (inside)
-                            fetch<Scaled, FlipX, Bpp, false>(buffer, n, rom, base, p, t.step_x, first);
-                        else
-                            fetch<Scaled, FlipX, Bpp, true>(buffer, n, rom, base, p, t.step_x, first);
-                    }
-                    px = buffer;
-                    filled += n;
+    visible_runs<FlipX>(t, p, [&](int32_t cell, int32_t k, int32_t n) {
+        const uint8_t* px = nullptr;
+        if constexpr (reads) {
+            if (!Scaled && !FlipX && Bpp == 8 && inside && (base & 7) == 0) {
+                px = rom.bytes + (base >> 3) + k;  // the ROM's own bytes, in order
+            } else {
+                uint8_t* buffer = cache.px + (cacheable ? filled : 0);
+                if (!cached) {
+                    if (inside)
+                        fetch<Scaled, FlipX, Bpp, false>(buffer, n, rom, base, p, t.step_x, k);
+                    else
+                        fetch<Scaled, FlipX, Bpp, true>(buffer, n, rom, base, p, t.step_x, k);
                 }
+                px = buffer;
+                filled += n;
             }
-            apply_span<Zero, NonZero>(cells, px, n, palette, coloured);
         }
-        k += run;
-        x = (x + dx * run) & x_wrap;
-    }
+        apply_span<Zero, NonZero>(row + cell, px, n, palette, coloured);
+    });
     if constexpr (reads && Scaled) {
         cache.valid = cacheable;
         cache.data = data;
@@ -289,30 +290,14 @@ struct transfer_plan {
 template <bool Scaled, bool FlipX, int Bpp>
 bool make_plan(const blitter_transfer& t, const row_plan& p, transfer_plan& plan) {
     if (p.count > max_run) return false;
-    constexpr int32_t dx = FlipX ? -1 : 1;
     plan.last_bit = column_bit<Scaled, Bpp>(p.offset, p, t.step_x, p.count - 1);
-    int32_t x = p.x;
-    for (int32_t k = 0; k < p.count;) {
-        const int32_t run = std::min(p.count - k, FlipX ? x + 1 : 1024 - x);
-        int32_t lo, hi;
-        if constexpr (!FlipX) {
-            lo = std::max(0, t.clip_left - x);
-            hi = std::min(run - 1, t.clip_right - x);
-        } else {
-            lo = std::max(0, x - t.clip_right);
-            hi = std::min(run - 1, x - t.clip_left);
+    visible_runs<FlipX>(t, p, [&](int32_t cell, int32_t k, int32_t n) {
+        plan.runs[size_t(plan.run_count++)] = {cell, plan.cells, n};
+        for (int32_t j = 0; j < n; ++j) {
+            const uint32_t bit = column_bit<Scaled, Bpp>(p.offset, p, t.step_x, FlipX ? k - j : k + j);
+            plan.source[size_t(plan.cells++)] = Bpp == 8 ? bit >> 3 : bit;
         }
-        if (lo <= hi) {
-            const int32_t n = hi - lo + 1;
-            plan.runs[size_t(plan.run_count++)] = {FlipX ? x - hi : x + lo, plan.cells, n};
-            for (int32_t j = 0; j < n; ++j) {
-                const uint32_t bit = column_bit<Scaled, Bpp>(p.offset, p, t.step_x, FlipX ? k + hi - j : k + lo + j);
-                plan.source[size_t(plan.cells++)] = Bpp == 8 ? bit >> 3 : bit;
-            }
-        }
-        k += run;
-        x = (x + dx * run) & x_wrap;
-    }
+    });
     return true;
 }
 
