@@ -27,10 +27,14 @@ constexpr int control_ppop_shift = 10;     // PPOP, bits 10-14: pixel-processing
 // Window modes: what happens to pixels in or out of the window WSTART..WEND.
 enum window_mode : uint8_t {
     window_off = 0,    // no checking
-    window_hit = 1,    // a write inside the window is a violation and is not done
+    window_hit = 1,    // hit detection: nothing is drawn; a write inside the window is a violation
     window_miss = 2,   // a write outside the window is a violation and is not done
     window_clip = 3,   // writes outside the window are silently left out
 };
+
+// What the window mode makes of one pixel write. A violation requests the window-violation
+// interrupt and ends a LINE; a skipped pixel is just not drawn.
+enum class window_verdict : uint8_t { draw, skip, violation };
 
 // One pixel-processing operation over a whole word: s and d hold pixels of `size` bits at
 // the same positions; the result holds the combined pixels.

@@ -112,9 +112,9 @@ private:
     // being the power of two whose LMO the program stored in CONVSP or CONVDP.
     uint32_t xy_to_linear(uint32_t xy, uint16_t conv, int pixel_shift) const;
     bool in_window(uint32_t xy) const;
-    // Applies the window mode to a single pixel write at `xy`, setting V (and WV when the
-    // mode asks for an interrupt); true when the pixel may be written.
-    bool window_allows(uint32_t xy, const tms34010::pixel_setup& px);
+    // Applies the window mode to a single pixel write at `xy`: sets V, requests WV for a
+    // violation, and says whether the pixel is drawn.
+    tms34010::window_verdict window_check(uint32_t xy, const tms34010::pixel_setup& px);
     uint32_t read_pixel(uint32_t bit_address, const tms34010::pixel_setup& px);
     // Writes the pixels of `source` selected by `lanes` into the word at `word_address`
     // through the pixel-processing operation, transparency and plane mask.
