@@ -166,9 +166,8 @@ void dma_blitter::video_control_write(uint16_t data, uint16_t mask) {
 // Each processor word covers two cells: the low byte lane the even cell, the high lane the odd
 // one. With bank select set the processor sees the colour index bytes (and writes take the
 // palette bank from PALETTE); with it clear it sees the palette bank bytes.
-void dma_blitter::vram_write(uint32_t word, uint16_t data, uint16_t mask) {
+inline void dma_blitter::store_cells(uint32_t word, uint16_t data, uint16_t mask) {
     uint16_t* cells = vram_.data() + 2 * (word & 0x3FFFF);
-    vram_dirty_.mark_word16(2 * (word & 0x3FFFF));
     const bool low_lane = mask & 0x00FF;
     const bool high_lane = mask & 0xFF00;
     if (video_bank_select_) {
@@ -181,10 +180,27 @@ void dma_blitter::vram_write(uint32_t word, uint16_t data, uint16_t mask) {
     }
 }
 
+void dma_blitter::vram_write(uint32_t word, uint16_t data, uint16_t mask) {
+    vram_dirty_.mark_word16(2 * (word & 0x3FFFF));
+    store_cells(word, data, mask);
+}
+
 uint16_t dma_blitter::vram_read(uint32_t word) const {
     const uint16_t* cells = vram_.data() + 2 * (word & 0x3FFFF);
     if (video_bank_select_) return uint16_t((cells[0] & 0x00FF) | (cells[1] & 0x00FF) << 8);
     return uint16_t((cells[0] >> 8) | (cells[1] & 0xFF00));
+}
+
+void dma_blitter::vram_read_words(uint32_t word, uint32_t count, uint16_t* out) const {
+    for (uint32_t i = 0; i < count; ++i) out[i] = vram_read(word + i);
+}
+
+void dma_blitter::vram_write_words(uint32_t word, uint32_t count, const uint16_t* data, const uint16_t* masks) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!masks[i]) continue;
+        vram_dirty_.mark_word16(2 * ((word + i) & 0x3FFFF));
+        store_cells(word + i, data[i], masks[i]);
+    }
 }
 
 uint16_t dma_blitter::rom_read(uint32_t word) const {

@@ -55,6 +55,25 @@ struct pixel_setup {
     uint16_t combine(uint16_t s, uint16_t d, uint16_t& lanes) const;
 };
 
+// What a pixel write comes to in its memory word: the word's new bits under `mask`, as the
+// processor's cycle writes them. Whole-byte lanes are written as they are; other lanes are
+// merged into the old word and the whole word is written back. A mask of 0 writes nothing.
+struct word_write {
+    uint16_t data;
+    uint16_t mask;
+};
+// `read_old` gives the destination word; it is called only when the operation needs the
+// destination or the word has to be merged, as the processor reads it only then.
+template <typename ReadOld>
+inline word_write pixel_word(const pixel_setup& px, uint16_t source, uint16_t lanes, ReadOld read_old) {
+    uint16_t old = px.reads_dest ? read_old() : 0;
+    const uint16_t result = px.combine(source, uint16_t(old & ~px.plane_mask), lanes);
+    if (lanes == 0) return {0, 0};
+    if (lanes == 0xFFFF || lanes == 0x00FF || lanes == 0xFF00) return {result, lanes};
+    if (!px.reads_dest) old = read_old();
+    return {uint16_t((old & ~lanes) | (result & lanes)), 0xFFFF};
+}
+
 // PSIZE as a pixel size: 1, 2, 4, 8 or 16. Other values are not defined by the chip; they
 // are taken as the largest valid size below them (0 as 1).
 int pixel_size_of(uint16_t psize);

@@ -17,6 +17,10 @@
 
 class emu_timer;
 struct tms34010_ops;
+namespace tms34010 {
+struct array_row_span;
+struct row_colours;
+}  // namespace tms34010
 
 class tms34010_device : public cpu_device, public device_video_interface {
 public:
@@ -125,6 +129,14 @@ private:
     void row_transfer(const uint32_t* src, uint32_t dst);  // an array row in SRT mode
     template <int source_kind>
     void array_row(const tms34010::pixel_setup& px, uint32_t dst, uint32_t src, uint32_t width, bool right_to_left);
+    // The same row all at once where its memory allows (pixblt_block.cpp); false, with nothing
+    // done, where it does not.
+    template <int source_kind>
+    bool array_row_block(const tms34010::pixel_setup& px, const tms34010::array_row_span& row,
+                         const tms34010::row_colours& colours);
+    // `count` words from `address` on, from a direct page or read into `buffer` by the bus;
+    // null when they are neither.
+    const uint16_t* block_words(uint32_t address, uint32_t count, uint16_t* buffer);
 
     // --- Display timing (io.cpp) ---
     void update_frame_timing();
