@@ -63,7 +63,10 @@ public:
     void poke(uint32_t bit_address, uint16_t data, uint16_t mask) override { write(bit_address, data, mask); }
 
     // --- mem_bus row moves: video RAM, the same on both boards ---
-    bool read_words(uint32_t address, uint32_t count, uint16_t* out) override;
+    bool moves_words(uint32_t address, uint32_t count) const override {
+        return uint64_t(address) + 16ull * count <= vram_end;
+    }
+    void read_words(uint32_t address, uint32_t count, uint16_t* out) override;
     void write_words(uint32_t address, uint32_t count, const uint16_t* data, const uint16_t* masks) override;
 
     // --- Inspection (tools and tests) ---

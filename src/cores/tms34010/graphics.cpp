@@ -38,6 +38,7 @@ pixel_setup tms34010_device::pixel_state() const {
     px.window = window_mode((control >> control_w_shift) & 3);
     int ppop = (control >> control_ppop_shift) & 31;
     px.op = pixel_operation(ppop);
+    px.replaces = px.op == pixel_operation(0);
     px.reads_dest = operation_reads_dest(ppop);
     return px;
 }

@@ -1,7 +1,9 @@
 // PIXBLT and FILL a row at a time, for rows in memory that allows it: a direct page (work RAM)
-// or memory the bus moves a row at a time (video RAM). The pixels are processed exactly as the
-// word-by-word path does, and every word is written as that path writes it (the same data
-// under the same byte-lane mask), so memory ends up the same; only the host calls differ.
+// or memory the bus moves a row at a time (video RAM). The row goes through the pixel
+// processing in passes over whole words (source, operation, lanes, the words to write), each
+// word exactly as the word-by-word path treats it, and every word is written as that path
+// writes it (the same data under the same byte-lane mask): memory ends up the same, only the
+// host work differs.
 //
 // Word order only matters when the source and destination rows share words (an overlapping
 // move within one row): those rows, rows longer than the buffers, and rows touching any other
@@ -22,70 +24,144 @@ bool spans_meet(uint32_t a, uint32_t a_words, uint32_t b, uint32_t b_words) {
     return uint64_t(a) < uint64_t(b) + 16ull * b_words && uint64_t(b) < uint64_t(a) + 16ull * a_words;
 }
 
+template <int size>
+void keep_nonzero(const uint16_t* result, uint16_t* lanes, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) lanes[i] &= nonzero_pixels(result[i], size);
+}
+
+// Transparency over a row: only pixels whose result is not 0 keep their lanes.
+void keep_nonzero(const uint16_t* result, uint16_t* lanes, uint32_t count, int size) {
+    switch (size) {
+        case 1: return keep_nonzero<1>(result, lanes, count);
+        case 2: return keep_nonzero<2>(result, lanes, count);
+        case 4: return keep_nonzero<4>(result, lanes, count);
+        case 8: return keep_nonzero<8>(result, lanes, count);
+        default: return keep_nonzero<16>(result, lanes, count);
+    }
+}
+
 }  // namespace
 
-const uint16_t* tms34010_device::block_words(uint32_t address, uint32_t count, uint16_t* buffer) {
+bool tms34010_device::row_movable(uint32_t address, uint32_t count, const uint16_t*& page) const {
     const uint32_t page_index = address >> direct_page_shift;
-    if (const uint16_t* page = read_pages_[page_index]) {
-        if (((address + 16 * (count - 1)) >> direct_page_shift) != page_index) return nullptr;
-        return page + ((address >> 4) & (direct_page_words - 1));
+    const uint32_t last_index = (address + 16 * (count - 1)) >> direct_page_shift;
+    page = read_pages_[page_index];
+    if (page) {
+        page += (address >> 4) & (direct_page_words - 1);
+        return last_index == page_index;
     }
-    if (read_pages_[(address + 16 * (count - 1)) >> direct_page_shift]) return nullptr;
-    return bus_->read_words(address, count, buffer) ? buffer : nullptr;
+    return !read_pages_[last_index] && bus_->moves_words(address, count);
 }
 
 template <int source_kind>
 bool tms34010_device::array_row_block(const pixel_setup& px, const array_row_span& row, const row_colours& colours) {
-    if (row.words > block_row_words) return false;
+    const uint32_t count = row.words;
+    if (count > block_row_words) return false;
+
+    // The destination: a writable direct page, taken in place, or memory the bus moves.
+    const uint16_t* page = nullptr;
+    if (!row_movable(row.first, count, page)) return false;
+    uint16_t* page_words = nullptr;
+    const uint32_t page_index = row.first >> direct_page_shift;
+    if (page) {
+        if (!write_pages_[page_index]) return false;
+        page_words = write_pages_[page_index] + ((row.first >> 4) & (direct_page_words - 1));
+    }
 
     // The source words the row reads: from the first word's source to the last word's, and
     // the word after that when the last source starts within a word.
     uint16_t source_buffer[block_row_words + 1];
-    const uint16_t* source = nullptr;
+    const uint16_t* memory = nullptr;
     uint32_t source_base = 0;
     if constexpr (source_kind != source_colour) {
         const uint32_t from = row.source_address<source_kind>(row.first);
         const uint32_t to = row.source_address<source_kind>(row.last);
         source_base = from & ~15u;
-        const uint32_t count = (((to & ~15u) - source_base) >> 4) + ((to & 15) ? 2 : 1);
-        if (count > block_row_words + 1 || spans_meet(source_base, count, row.first, row.words)) return false;
-        source = block_words(source_base, count, source_buffer);
-        if (!source) return false;
+        const uint32_t words = (((to & ~15u) - source_base) >> 4) + ((to & 15) ? 2 : 1);
+        if (words > block_row_words + 1 || spans_meet(source_base, words, row.first, count) ||
+            !row_movable(source_base, words, memory))
+            return false;
+        if (!memory) {
+            bus_->read_words(source_base, words, source_buffer);
+            memory = source_buffer;
+        }
     }
-    auto bits16 = [&](uint32_t at) {
-        const uint32_t offset = at - source_base;
-        const uint32_t i = offset >> 4, shift = offset & 15;
-        if (shift == 0) return source[i];
-        return uint16_t((source[i] | (uint32_t(source[i + 1]) << 16)) >> shift);
-    };
-    auto word_source = [&](uint32_t word) { return source_word<source_kind>(px, row, colours, word, bits16); };
 
-    // A writable direct page takes the words in place, marking their blocks.
-    const uint32_t page_index = row.first >> direct_page_shift;
-    if (uint16_t* page = write_pages_[page_index]) {
-        if ((row.last >> direct_page_shift) != page_index) return false;
-        const uint32_t offset = (row.first >> 4) & (direct_page_words - 1);
-        uint16_t* words = page + offset;
+    // The old words, read from the bus only when the operation or a merge needs them.
+    uint16_t old_buffer[block_row_words];
+    const uint16_t* old = page_words;
+    auto load_old = [&] {
+        if (old) return;
+        bus_->read_words(row.first, count, old_buffer);
+        old = old_buffer;
+    };
+    if (px.reads_dest) load_old();
+
+    // The source pixels for each destination word. Pixel sources lie at one bit offset from
+    // their destination words all along the row.
+    uint16_t source[block_row_words];
+    const uint16_t keep = uint16_t(~px.plane_mask);
+    if constexpr (source_kind == source_colour) {
+        std::fill_n(source, count, colours.color1);
+    } else if constexpr (source_kind == source_pixels) {
+        const uint32_t shift = row.source_address<source_kind>(row.first) & 15;
+        if (shift == 0) {
+            for (uint32_t i = 0; i < count; ++i) source[i] = uint16_t(memory[i] & keep);
+        } else {
+            for (uint32_t i = 0; i < count; ++i)
+                source[i] = uint16_t(((memory[i] | (uint32_t(memory[i + 1]) << 16)) >> shift) & keep);
+        }
+    } else {
+        auto bits16 = [&](uint32_t at) {
+            const uint32_t offset = at - source_base;
+            const uint32_t i = offset >> 4, shift = offset & 15;
+            if (shift == 0) return memory[i];
+            return uint16_t((memory[i] | (uint32_t(memory[i + 1]) << 16)) >> shift);
+        };
+        for (uint32_t i = 0; i < count; ++i)
+            source[i] = source_word<source_kind>(px, row, colours, row.first + 16 * i, bits16);
+    }
+
+    // The operation's results (in place of the source), and the lanes each word may write:
+    // the row's ends, the transparent pixels and the protected planes left out.
+    uint16_t* result = source;
+    if (!px.replaces) {
+        for (uint32_t i = 0; i < count; ++i)
+            result[i] = px.op(source[i], px.reads_dest ? uint16_t(old[i] & keep) : uint16_t(0), px.size);
+    }
+    uint16_t lanes[block_row_words];
+    std::fill_n(lanes, count, keep);
+    lanes[0] &= row.first_lanes;
+    lanes[count - 1] &= row.last_lanes;
+    if (px.transparent) keep_nonzero(result, lanes, count, px.size);
+
+    if (page_words) {
         uint8_t* marks = write_marks_[page_index];
-        for (uint32_t i = 0, word = row.first; i < row.words; ++i, word += 16) {
-            const word_write w = pixel_word(px, word_source(word), row.lanes(word), [&] { return words[i]; });
-            if (w.mask) {
-                words[i] = uint16_t((words[i] & ~w.mask) | (w.data & w.mask));
-                marks[(offset + i) / (state_block_bytes / 2)] = dirty_blocks::all_stale;
-            }
+        const uint32_t offset = (row.first >> 4) & (direct_page_words - 1);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!lanes[i]) continue;
+            page_words[i] = uint16_t((page_words[i] & ~lanes[i]) | (result[i] & lanes[i]));
+            marks[(offset + i) / (state_block_bytes / 2)] = dirty_blocks::all_stale;
         }
         return true;
     }
-
-    // Memory of the bus: read the row, work it out, write it back.
-    uint16_t old[block_row_words], data[block_row_words], masks[block_row_words];
-    if (block_words(row.first, row.words, old) != old) return false;
-    for (uint32_t i = 0, word = row.first; i < row.words; ++i, word += 16) {
-        const word_write w = pixel_word(px, word_source(word), row.lanes(word), [&] { return old[i]; });
-        data[i] = w.data;
-        masks[i] = w.mask;
+    // Whole byte lanes go as they are; any other lanes are merged into the old word, which is
+    // then written whole (pixel_word's rule). Inside the row, lanes are narrowed only by the
+    // plane mask and by transparency of pixels smaller than a byte.
+    auto merge = [&](uint32_t i) {
+        const uint16_t l = lanes[i];
+        if (l == 0 || whole_byte_lanes(l)) return;
+        load_old();
+        result[i] = uint16_t((old[i] & ~l) | (result[i] & l));
+        lanes[i] = 0xFFFF;
+    };
+    if (whole_byte_lanes(keep) && !(px.transparent && px.size < 8)) {
+        merge(0);
+        if (count > 1) merge(count - 1);
+    } else {
+        for (uint32_t i = 0; i < count; ++i) merge(i);
     }
-    bus_->write_words(row.first, row.words, data, masks);
+    bus_->write_words(row.first, count, result, lanes);
     return true;
 }
 

@@ -49,11 +49,32 @@ struct pixel_setup {
     bool reads_dest = false;    // the operation needs the destination pixels
     window_mode window = window_off;
     word_op op = nullptr;
+    bool replaces = false;      // the operation is replace: the result is the source
 
     // Writes `s` into the `lanes` of `d`, returning the bits to write (the result) and
     // narrowing `lanes` to the bits that really change hands (transparency and plane mask).
     uint16_t combine(uint16_t s, uint16_t d, uint16_t& lanes) const;
 };
+
+// For every pixel of `word` that is not 0, all its bits set: each pixel's bits are folded
+// into its lowest bit, which then fills the pixel.
+inline uint16_t nonzero_pixels(uint16_t word, int size) {
+    uint32_t any = word;
+    switch (size) {
+        case 1: return word;
+        case 2: any |= any >> 1; return uint16_t((any & 0x5555) * 0x3);
+        case 4: any |= any >> 1; any |= any >> 2; return uint16_t((any & 0x1111) * 0xF);
+        case 8: any |= any >> 1; any |= any >> 2; any |= any >> 4; return uint16_t((any & 0x0101) * 0xFF);
+        default: return word ? 0xFFFF : 0;
+    }
+}
+
+inline uint16_t pixel_setup::combine(uint16_t s, uint16_t d, uint16_t& lanes) const {
+    const uint16_t result = replaces ? s : op(s, d, size);
+    if (transparent) lanes &= nonzero_pixels(result, size);
+    lanes &= uint16_t(~plane_mask);
+    return result;
+}
 
 // What a pixel write comes to in its memory word: the word's new bits under `mask`, as the
 // processor's cycle writes them. Whole-byte lanes are written as they are; other lanes are
@@ -62,6 +83,7 @@ struct word_write {
     uint16_t data;
     uint16_t mask;
 };
+inline bool whole_byte_lanes(uint16_t lanes) { return lanes == 0xFFFF || lanes == 0x00FF || lanes == 0xFF00; }
 // `read_old` gives the destination word; it is called only when the operation needs the
 // destination or the word has to be merged, as the processor reads it only then.
 template <typename ReadOld>
@@ -69,7 +91,7 @@ inline word_write pixel_word(const pixel_setup& px, uint16_t source, uint16_t la
     uint16_t old = px.reads_dest ? read_old() : 0;
     const uint16_t result = px.combine(source, uint16_t(old & ~px.plane_mask), lanes);
     if (lanes == 0) return {0, 0};
-    if (lanes == 0xFFFF || lanes == 0x00FF || lanes == 0xFF00) return {result, lanes};
+    if (whole_byte_lanes(lanes)) return {result, lanes};
     if (!px.reads_dest) old = read_old();
     return {uint16_t((old & ~lanes) | (result & lanes)), 0xFFFF};
 }
@@ -80,8 +102,6 @@ int pixel_size_of(uint16_t psize);
 // The operation for a PPOP value; the reserved codes (22-31) act as replace.
 word_op pixel_operation(int ppop);
 bool operation_reads_dest(int ppop);
-// For every pixel of `word` that is not 0, all its bits set.
-uint16_t nonzero_pixels(uint16_t word, int size);
 // The pixel mask of `bits` expanded: bit j of `bits` set gives pixel j all ones.
 uint16_t expand_bits(uint16_t bits, int size);
 

@@ -134,9 +134,9 @@ private:
     template <int source_kind>
     bool array_row_block(const tms34010::pixel_setup& px, const tms34010::array_row_span& row,
                          const tms34010::row_colours& colours);
-    // `count` words from `address` on, from a direct page or read into `buffer` by the bus;
-    // null when they are neither.
-    const uint16_t* block_words(uint32_t address, uint32_t count, uint16_t* buffer);
+    // Whether `count` words from `address` on may be moved a row at a time: all in one direct
+    // page (`page` then points at the first) or memory the bus moves (`page` null).
+    bool row_movable(uint32_t address, uint32_t count, const uint16_t*& page) const;
 
     // --- Display timing (io.cpp) ---
     void update_frame_timing();

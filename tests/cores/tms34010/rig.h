@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +27,7 @@ struct tms34010_test_bus final : mem_bus {
     };
     std::vector<write_record> writes;
     bool log_writes = false;
-    bool row_moves = false;  // the low RAM answers read_words (writes then come word by word)
+    bool row_moves = false;  // PIXBLT and FILL may move the low RAM a row at a time
 
     uint16_t* word(uint32_t bit_address) {
         if (bit_address < (uint32_t(low.size()) << 4)) return &low[bit_address >> 4];
@@ -46,10 +45,8 @@ struct tms34010_test_bus final : mem_bus {
         else if (address >= io_base && address < io_base + 0x200)
             cpu->io_write(int((address - io_base) >> 4), uint16_t(data), uint16_t(mask));
     }
-    bool read_words(uint32_t address, uint32_t count, uint16_t* out) override {
-        if (!row_moves || uint64_t(address) + 16ull * count > (uint64_t(low.size()) << 4)) return false;
-        std::copy_n(&low[address >> 4], count, out);
-        return true;
+    bool moves_words(uint32_t address, uint32_t count) const override {
+        return row_moves && uint64_t(address) + 16ull * count <= (uint64_t(low.size()) << 4);
     }
 };
 
