@@ -56,15 +56,15 @@ struct pixel_setup {
     uint16_t combine(uint16_t s, uint16_t d, uint16_t& lanes) const;
 };
 
-// For every pixel of `word` that is not 0, all its bits set: each pixel's bits are folded
-// into its lowest bit, which then fills the pixel.
+// For every pixel of `word` that is not 0, all its bits set. Small pixels have their bits
+// folded into their lowest bit, which then fills the pixel.
 inline uint16_t nonzero_pixels(uint16_t word, int size) {
     uint32_t any = word;
     switch (size) {
         case 1: return word;
         case 2: any |= any >> 1; return uint16_t((any & 0x5555) * 0x3);
         case 4: any |= any >> 1; any |= any >> 2; return uint16_t((any & 0x1111) * 0xF);
-        case 8: any |= any >> 1; any |= any >> 2; any |= any >> 4; return uint16_t((any & 0x0101) * 0xFF);
+        case 8: return uint16_t(((word & 0x00FF) ? 0x00FF : 0) | ((word & 0xFF00) ? 0xFF00 : 0));
         default: return word ? 0xFFFF : 0;
     }
 }
