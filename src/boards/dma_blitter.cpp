@@ -180,25 +180,57 @@ void dma_blitter::video_control_write(uint16_t data, uint16_t mask) {
 // Each processor word covers two cells: the low byte lane the even cell, the high lane the odd
 // one. With bank select set the processor sees the colour index bytes (and writes take the
 // palette bank from PALETTE); with it clear it sees the palette bank bytes.
-void dma_blitter::vram_write(uint32_t word, uint16_t data, uint16_t mask) {
-    uint16_t* cells = vram_.data() + 2 * (word & 0x3FFFF);
-    vram_dirty_.mark_word16(2 * (word & 0x3FFFF));
-    const bool low_lane = mask & 0x00FF;
-    const bool high_lane = mask & 0xFF00;
-    if (video_bank_select_) {
-        const uint16_t palette = registers_[PALETTE];
-        if (low_lane) cells[0] = uint16_t((palette & 0x00FF) << 8 | (data & 0x00FF));
-        if (high_lane) cells[1] = uint16_t((palette & 0xFF00) | (data >> 8));
-    } else {
-        if (low_lane) cells[0] = uint16_t((cells[0] & 0x00FF) | (data & 0x00FF) << 8);
-        if (high_lane) cells[1] = uint16_t((cells[1] & 0x00FF) | (data & 0xFF00));
+namespace {
+
+template <bool colour_bytes>
+void store_words(uint16_t* vram, dirty_blocks& dirty, uint32_t word, uint32_t count, const uint16_t* data,
+                 const uint16_t* masks, uint16_t palette) {
+    const uint16_t low_bank = uint16_t((palette & 0x00FF) << 8), high_bank = uint16_t(palette & 0xFF00);
+    // The span's blocks are marked at once: a block it covers without writing is only hashed
+    // again for nothing.
+    dirty.mark_bytes(4 * size_t(word), 4 * size_t(count));
+    uint16_t* cells = vram + 2 * word;
+    for (uint32_t i = 0; i < count; ++i, cells += 2) {
+        const uint16_t mask = masks[i], value = data[i];
+        if constexpr (colour_bytes) {
+            if (mask & 0x00FF) cells[0] = uint16_t(low_bank | (value & 0x00FF));
+            if (mask & 0xFF00) cells[1] = uint16_t(high_bank | (value >> 8));
+        } else {
+            if (mask & 0x00FF) cells[0] = uint16_t((cells[0] & 0x00FF) | (value & 0x00FF) << 8);
+            if (mask & 0xFF00) cells[1] = uint16_t((cells[1] & 0x00FF) | (value & 0xFF00));
+        }
     }
 }
 
+template <bool colour_bytes>
+void load_words(const uint16_t* vram, uint32_t word, uint32_t count, uint16_t* out) {
+    const uint16_t* cells = vram + 2 * word;
+    for (uint32_t i = 0; i < count; ++i, cells += 2) {
+        if constexpr (colour_bytes) out[i] = uint16_t((cells[0] & 0x00FF) | (cells[1] & 0x00FF) << 8);
+        else out[i] = uint16_t((cells[0] >> 8) | (cells[1] & 0xFF00));
+    }
+}
+
+}  // namespace
+
+void dma_blitter::vram_write(uint32_t word, uint16_t data, uint16_t mask) {
+    vram_write_words(word & 0x3FFFF, 1, &data, &mask);
+}
+
 uint16_t dma_blitter::vram_read(uint32_t word) const {
-    const uint16_t* cells = vram_.data() + 2 * (word & 0x3FFFF);
-    if (video_bank_select_) return uint16_t((cells[0] & 0x00FF) | (cells[1] & 0x00FF) << 8);
-    return uint16_t((cells[0] >> 8) | (cells[1] & 0xFF00));
+    uint16_t value;
+    vram_read_words(word & 0x3FFFF, 1, &value);
+    return value;
+}
+
+void dma_blitter::vram_read_words(uint32_t word, uint32_t count, uint16_t* out) const {
+    if (video_bank_select_) load_words<true>(vram_.data(), word, count, out);
+    else load_words<false>(vram_.data(), word, count, out);
+}
+
+void dma_blitter::vram_write_words(uint32_t word, uint32_t count, const uint16_t* data, const uint16_t* masks) {
+    if (video_bank_select_) store_words<true>(vram_.data(), vram_dirty_, word, count, data, masks, registers_[PALETTE]);
+    else store_words<false>(vram_.data(), vram_dirty_, word, count, data, masks, 0);
 }
 
 uint16_t dma_blitter::rom_read(uint32_t word) const {

@@ -104,6 +104,11 @@ public:
     // The main processor's video RAM window, word = bit address >> 4.
     void vram_write(uint32_t word, uint16_t data, uint16_t mask);
     uint16_t vram_read(uint32_t word) const;
+    // `count` words from `word` on, within the window (word + count <= 0x40000), for the
+    // processor's row moves: word i as vram_read(word + i), or as vram_write(word + i, data[i],
+    // masks[i]) for masks other than 0.
+    void vram_read_words(uint32_t word, uint32_t count, uint16_t* out) const;
+    void vram_write_words(uint32_t word, uint32_t count, const uint16_t* data, const uint16_t* masks);
 
     // The main processor's graphics ROM window, word = (bit address - 0x02000000) >> 4.
     uint16_t rom_read(uint32_t word) const;

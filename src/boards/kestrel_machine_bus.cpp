@@ -5,7 +5,6 @@
 
 namespace {
 // Half-open ranges [start, end) of bit addresses.
-constexpr uint32_t vram_end = 0x00400000;
 constexpr uint32_t cmos_start = 0x01400000, cmos_end = 0x01420000;
 constexpr uint32_t cmos_unused_start = 0x01480000, cmos_unused_end = 0x01500000;
 constexpr uint32_t inputs_start = 0x01600000, inputs_end = 0x01600040;

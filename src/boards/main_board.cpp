@@ -187,6 +187,18 @@ void main_board::write_palette(uint32_t index, uint16_t data, uint16_t mask) {
     }
 }
 
+// The processor's PIXBLT and FILL move video RAM a row at a time; everything else on the map
+// has side effects or other paths and goes a word at a time.
+void main_board::read_words(uint32_t address, uint32_t count, uint16_t* out) {
+    if (moves_words(address, count)) blitter_.vram_read_words(address >> 4, count, out);
+    else mem_bus::read_words(address, count, out);
+}
+
+void main_board::write_words(uint32_t address, uint32_t count, const uint16_t* data, const uint16_t* masks) {
+    if (moves_words(address, count)) blitter_.vram_write_words(address >> 4, count, data, masks);
+    else mem_bus::write_words(address, count, data, masks);
+}
+
 void main_board::set_inputs(const player_inputs& inputs) {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&inputs);
     std::array<uint16_t, 3> words{0xFFFF, 0xFFFF, 0xFFFF};

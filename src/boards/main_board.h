@@ -40,6 +40,7 @@ public:
     static constexpr size_t main_ram_words = 0x40000;     // 512 KiB
     static constexpr size_t palette_words = 0x8000;
     static constexpr uint32_t main_ram_start = 0x01000000, main_ram_end = 0x01400000;  // bit addresses
+    static constexpr uint32_t vram_end = 0x00400000;  // video RAM from bit address 0
     static constexpr uint32_t program_high_start = 0xFF800000;
 
     main_board(const main_board&) = delete;
@@ -60,6 +61,13 @@ public:
     uint32_t ram_hash() override;
     uint16_t peek(uint32_t bit_address) override { return uint16_t(read(bit_address)); }
     void poke(uint32_t bit_address, uint16_t data, uint16_t mask) override { write(bit_address, data, mask); }
+
+    // --- mem_bus row moves: video RAM, the same on both boards ---
+    bool moves_words(uint32_t address, uint32_t count) const override {
+        return uint64_t(address) + 16ull * count <= vram_end;
+    }
+    void read_words(uint32_t address, uint32_t count, uint16_t* out) override;
+    void write_words(uint32_t address, uint32_t count, const uint16_t* data, const uint16_t* masks) override;
 
     // --- Inspection (tools and tests) ---
     running_machine& machine() { return machine_; }

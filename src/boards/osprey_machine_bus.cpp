@@ -5,7 +5,6 @@
 
 namespace {
 // Half-open ranges [start, end) of bit addresses.
-constexpr uint32_t vram_end = 0x00400000;
 constexpr uint32_t cmos_start = 0x01400000, cmos_end = 0x01460000;
 constexpr uint32_t cmos_enable_start = 0x01480000, cmos_enable_end = 0x01500000;
 constexpr uint32_t sound_data_start = 0x01680000, sound_data_read_end = 0x01680020, sound_data_write_end = 0x01680010;

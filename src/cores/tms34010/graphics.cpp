@@ -5,7 +5,8 @@
 // pixel written goes through the pixel-processing operation, transparency and the plane
 // mask; pixels read from memory come back with the protected planes as 0. The plane mask
 // applies to pixel instructions only, never to MOVE and MOVB. Window checking applies to
-// writes at XY addresses only.
+// writes at XY addresses only. In hit detection (W=1) no pixel instruction draws anything: the
+// program uses it to ask whether a shape would touch the window (V and WV say so).
 #include <bit>
 
 #include "cores/tms34010/memory.h"
@@ -37,6 +38,7 @@ pixel_setup tms34010_device::pixel_state() const {
     px.window = window_mode((control >> control_w_shift) & 3);
     int ppop = (control >> control_ppop_shift) & 31;
     px.op = pixel_operation(ppop);
+    px.replaces = px.op == pixel_operation(0);
     px.reads_dest = operation_reads_dest(ppop);
     return px;
 }
@@ -51,13 +53,16 @@ bool tms34010_device::in_window(uint32_t xy) const {
     return x >= x_of(start) && x <= x_of(end) && y >= y_of(start) && y <= y_of(end);
 }
 
-bool tms34010_device::window_allows(uint32_t xy, const pixel_setup& px) {
-    if (px.window == window_off) return true;
-    bool inside = in_window(xy);
-    bool violation = px.window == window_hit ? inside : !inside;
+window_verdict tms34010_device::window_check(uint32_t xy, const pixel_setup& px) {
+    if (px.window == window_off) return window_verdict::draw;
+    const bool inside = in_window(xy);
+    const bool violation = px.window == window_hit ? inside : !inside;
     set_v(regs_.st, violation);
-    if (violation && px.window != window_clip) set_window_violation();
-    return !violation;
+    if (violation && px.window != window_clip) {
+        set_window_violation();
+        return window_verdict::violation;
+    }
+    return violation || px.window == window_hit ? window_verdict::skip : window_verdict::draw;
 }
 
 uint32_t tms34010_device::read_pixel(uint32_t bit_address, const pixel_setup& px) {
@@ -95,7 +100,7 @@ void tms34010_ops::pixt_rs_ird(tms34010_device& d, uint16_t op) {
 
 void tms34010_ops::pixt_rs_irdxy(tms34010_device& d, uint16_t op) {
     pixel_setup px = d.pixel_state();
-    if (!d.window_allows(RD, px)) return;
+    if (d.window_check(RD, px) != window_verdict::draw) return;
     placed_pixel p = place(d.xy_to_linear(RD, d.regs_.io[CONVDP], px.shift), RS, px);
     d.write_pixels(p.word, p.source, p.lanes, px);
 }
@@ -119,7 +124,7 @@ void tms34010_ops::pixt_irs_ird(tms34010_device& d, uint16_t op) {
 void tms34010_ops::pixt_irsxy_irdxy(tms34010_device& d, uint16_t op) {
     pixel_setup px = d.pixel_state();
     uint32_t value = d.read_pixel(d.xy_to_linear(RS, d.regs_.io[CONVSP], px.shift), px);
-    if (!d.window_allows(RD, px)) return;
+    if (d.window_check(RD, px) != window_verdict::draw) return;
     placed_pixel p = place(d.xy_to_linear(RD, d.regs_.io[CONVDP], px.shift), value, px);
     d.write_pixels(p.word, p.source, p.lanes, px);
 }
@@ -130,7 +135,7 @@ void tms34010_ops::pixt_irsxy_irdxy(tms34010_device& d, uint16_t op) {
 
 void tms34010_ops::drav_rs_rd(tms34010_device& d, uint16_t op) {
     pixel_setup px = d.pixel_state();
-    if (d.window_allows(RD, px)) {
+    if (d.window_check(RD, px) == window_verdict::draw) {
         uint32_t address = d.xy_to_linear(RD, d.regs_.io[CONVDP], px.shift) & ~uint32_t(px.size - 1);
         placed_pixel p = place(address, 0, px);
         d.write_pixels(p.word, uint16_t(d.regs_.b(COLOR1)), p.lanes, px);
@@ -149,7 +154,8 @@ void tms34010_ops::drav_rs_rd(tms34010_device& d, uint16_t op) {
 //
 // The registers carry all of the line's state, so the instruction gives way when the
 // cycle budget is spent simply by stepping the program counter back onto itself. A window
-// violation (W=1 or 2) ends the line at the offending pixel, leaving DADDR there.
+// violation (W=1: a pixel inside, W=2: a pixel outside) ends the line at the offending pixel,
+// leaving DADDR and COUNT there; under W=1 the pixels before it are not drawn either.
 // Cycles: the set-up from the decode table and 4 per pixel.
 void tms34010_ops::line(tms34010_device& d, uint16_t op) {
     const bool strict = (op >> 7) & 1;
@@ -163,12 +169,12 @@ void tms34010_ops::line(tms34010_device& d, uint16_t op) {
     const uint16_t convdp = d.regs_.io[CONVDP];
     int32_t decision = int32_t(d.regs_.b(SADDR));
     while (int32_t(count) > 0) {
-        if (d.window_allows(daddr, px)) {
+        const window_verdict verdict = d.window_check(daddr, px);
+        if (verdict == window_verdict::violation) break;
+        if (verdict == window_verdict::draw) {
             uint32_t address = d.xy_to_linear(daddr, convdp, px.shift) & ~uint32_t(px.size - 1);
             placed_pixel p = place(address, 0, px);
             d.write_pixels(p.word, color, p.lanes, px);
-        } else if (px.window != window_clip) {
-            break;
         }
         --count;
         if (strict ? decision > 0 : decision >= 0) {

@@ -33,12 +33,11 @@
 
 #include "cores/tms34010/memory.h"
 #include "cores/tms34010/ops.h"
+#include "cores/tms34010/pixel_rows.h"
 
 using namespace tms34010;
 
 namespace {
-
-enum source_kind : int { source_colour = 0, source_pixels = 1, source_binary = 2 };
 
 struct array_form {
     source_kind source;
@@ -73,53 +72,30 @@ void tms34010_device::write_pixels(uint32_t word_address, uint16_t source, uint1
         if (from_shiftreg_cb_) from_shiftreg_cb_(word_address & ~15u, shiftreg_);
         return;
     }
-    uint16_t old = 0;
-    if (px.reads_dest) old = read_word(word_address);
-    uint16_t result = px.combine(source, uint16_t(old & ~px.plane_mask), lanes);
-    if (lanes == 0) return;
-    if (lanes == 0xFFFF || lanes == 0x00FF || lanes == 0xFF00) {
-        write_word(word_address, result, lanes);
-        return;
-    }
-    if (!px.reads_dest) old = read_word(word_address);
-    write_word(word_address, uint16_t((old & ~lanes) | (result & lanes)), 0xFFFF);
+    const word_write w = pixel_word(px, source, lanes, [&] { return read_word(word_address); });
+    if (w.mask) write_word(word_address, w.data, w.mask);
 }
 
 // One row of `width` pixels starting at bit address `dst`; `src` is the bit address of the
-// source pixel (or bit, for binary sources) that lands on `dst`.
+// source pixel (or bit, for binary sources) that lands on `dst`. A row the block path cannot
+// take goes word by word, in the direction of the transfer.
 template <int source_kind>
 void tms34010_device::array_row(const pixel_setup& px, uint32_t dst, uint32_t src, uint32_t width,
                                 bool right_to_left) {
-    const uint32_t end = dst + (width << px.shift);  // exclusive
-    const uint32_t first = dst & ~15u;
-    const uint32_t last = (end - 1) & ~15u;
-    const uint32_t words = ((last - first) >> 4) + 1;
-    const uint16_t first_lanes = uint16_t(0xFFFFu << (dst & 15));
-    const uint16_t last_lanes = uint16_t(0xFFFFu >> (15 - ((end - 1) & 15)));
-    const uint16_t color0 = uint16_t(regs_.b(COLOR0));
-    const uint16_t color1 = uint16_t(regs_.b(COLOR1));
+    const array_row_span row(dst, src, width, px.shift);
     const int per_word = 16 >> px.shift;
-    const uint16_t bits_mask = uint16_t(per_word >= 16 ? 0xFFFF : (1u << per_word) - 1);
-    int32_t cost = int32_t(words) * cycles_per_word * (px.reads_dest ? 2 : 1);
-    for (uint32_t i = 0; i < words; ++i) {
-        uint32_t word = right_to_left ? last - 16 * i : first + 16 * i;
-        uint16_t lanes = 0xFFFF;
-        if (word == first) lanes &= first_lanes;
-        if (word == last) lanes &= last_lanes;
-        uint16_t source;
-        if constexpr (source_kind == source_colour) {
-            source = color1;
-        } else if constexpr (source_kind == source_pixels) {
-            source = uint16_t(read_bits16(src + (word - dst)) & ~px.plane_mask);
-        } else {
-            // Pixels of the destination word, counted from `dst`, index the source bits.
-            uint32_t index = uint32_t(int32_t(word - dst) >> px.shift);
-            uint16_t ones = expand_bits(uint16_t(read_bits16(src + index) & bits_mask), px.size);
-            source = uint16_t((color1 & ones) | (color0 & ~ones));
+    const row_colours colours{uint16_t(regs_.b(COLOR0)), uint16_t(regs_.b(COLOR1)),
+                              uint16_t(per_word >= 16 ? 0xFFFF : (1u << per_word) - 1)};
+    if (!array_row_block<source_kind>(px, row, colours)) {
+        for (uint32_t i = 0; i < row.words; ++i) {
+            const uint32_t word = right_to_left ? row.last - 16 * i : row.first + 16 * i;
+            const uint16_t source = source_word<source_kind>(px, row, colours, word,
+                                                             [this](uint32_t at) { return read_bits16(at); });
+            write_pixels(word, source, row.lanes(word), px);
         }
-        write_pixels(word, source, lanes, px);
     }
-    if constexpr (source_kind != source_colour) cost += int32_t(words) * cycles_per_word;
+    int32_t cost = int32_t(row.words) * cycles_per_word * (px.reads_dest ? 2 : 1);
+    if constexpr (source_kind != source_colour) cost += int32_t(row.words) * cycles_per_word;
     icount_ -= cost + cycles_per_row;
 }
 

@@ -65,13 +65,6 @@ constexpr word_op operations[32] = {
     op_replace, op_replace,
 };
 
-// One bit at the lowest position of each pixel.
-constexpr uint16_t pixel_starts(int size) {
-    uint16_t bits = 0;
-    for (int at = 0; at < 16; at += size) bits |= uint16_t(1u << at);
-    return bits;
-}
-
 }  // namespace
 
 int pixel_size_of(uint16_t psize) {
@@ -90,26 +83,12 @@ bool operation_reads_dest(int ppop) {
     return !(ppop == 0 || ppop == 3 || ppop == 12 || ppop == 15 || ppop >= 22);
 }
 
-uint16_t nonzero_pixels(uint16_t word, int size) {
-    uint32_t any = word;
-    for (int step = 1; step < size; step <<= 1) any |= any >> step;
-    any &= pixel_starts(size);
-    return uint16_t(any * (size >= 16 ? 0xFFFFu : (1u << size) - 1));
-}
-
 uint16_t expand_bits(uint16_t bits, int size) {
     if (size == 1) return bits;
     uint32_t starts = 0;
     for (int j = 0, at = 0; at < 16; ++j, at += size)
         if ((bits >> j) & 1) starts |= 1u << at;
     return uint16_t(starts * (size >= 16 ? 0xFFFFu : (1u << size) - 1));
-}
-
-uint16_t pixel_setup::combine(uint16_t s, uint16_t d, uint16_t& lanes) const {
-    uint16_t result = op(s, d, size);
-    if (transparent) lanes &= nonzero_pixels(result, size);
-    lanes &= uint16_t(~plane_mask);
-    return result;
 }
 
 }  // namespace tms34010

@@ -17,6 +17,10 @@
 
 class emu_timer;
 struct tms34010_ops;
+namespace tms34010 {
+struct array_row_span;
+struct row_colours;
+}  // namespace tms34010
 
 class tms34010_device : public cpu_device, public device_video_interface {
 public:
@@ -112,9 +116,9 @@ private:
     // being the power of two whose LMO the program stored in CONVSP or CONVDP.
     uint32_t xy_to_linear(uint32_t xy, uint16_t conv, int pixel_shift) const;
     bool in_window(uint32_t xy) const;
-    // Applies the window mode to a single pixel write at `xy`, setting V (and WV when the
-    // mode asks for an interrupt); true when the pixel may be written.
-    bool window_allows(uint32_t xy, const tms34010::pixel_setup& px);
+    // Applies the window mode to a single pixel write at `xy`: sets V, requests WV for a
+    // violation, and says whether the pixel is drawn.
+    tms34010::window_verdict window_check(uint32_t xy, const tms34010::pixel_setup& px);
     uint32_t read_pixel(uint32_t bit_address, const tms34010::pixel_setup& px);
     // Writes the pixels of `source` selected by `lanes` into the word at `word_address`
     // through the pixel-processing operation, transparency and plane mask.
@@ -125,6 +129,14 @@ private:
     void row_transfer(const uint32_t* src, uint32_t dst);  // an array row in SRT mode
     template <int source_kind>
     void array_row(const tms34010::pixel_setup& px, uint32_t dst, uint32_t src, uint32_t width, bool right_to_left);
+    // The same row all at once where its memory allows (pixblt_block.cpp); false, with nothing
+    // done, where it does not.
+    template <int source_kind>
+    bool array_row_block(const tms34010::pixel_setup& px, const tms34010::array_row_span& row,
+                         const tms34010::row_colours& colours);
+    // Whether `count` words from `address` on may be moved a row at a time: all in one direct
+    // page (`page` then points at the first) or memory the bus moves (`page` null).
+    bool row_movable(uint32_t address, uint32_t count, const uint16_t*& page) const;
 
     // --- Display timing (io.cpp) ---
     void update_frame_timing();

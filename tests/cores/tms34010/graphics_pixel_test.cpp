@@ -1,5 +1,6 @@
 // Single-pixel graphics: PIXT in its six forms, DRAV, CPW, CVXYL, and the pixel-processing
-// path every pixel write takes (operations, transparency, plane mask, window modes).
+// path every pixel write takes (operations, transparency, plane mask); window modes are in
+// graphics_window_test.cpp.
 #include "graphics_rig.h"
 
 #include "cores/tms34010/registers.h"
@@ -158,42 +159,6 @@ TEST(Tms34010GraphicsPixel, PlaneMaskProtectsBitsOnWriteAndHidesThemOnRead) {
     EXPECT_EQ(rig.a(4), 0x30u);
     EXPECT_EQ(rig.pixel(graphics_rig::frame, 1, 1), 0xF0u);
     EXPECT_EQ(rig.a(7), 0xF033u);
-}
-
-// Window modes on single XY writes: drawn or not, V, and WV pending (taken as trap 11).
-TEST(Tms34010GraphicsPixel, WindowModesDecideSinglePixelWrites) {
-    struct window_case {
-        int mode;
-        bool inside;
-        bool drawn;
-        bool violation;  // WV requested
-    };
-    const window_case cases[] = {
-        {0, false, true, false}, {1, true, false, true},  {1, false, true, false}, {2, true, true, false},
-        {2, false, false, true}, {3, true, true, false}, {3, false, false, false},
-    };
-    for (const window_case& c : cases) {
-        SCOPED_TRACE("W=" + std::to_string(c.mode) + (c.inside ? " inside" : " outside"));
-        graphics_rig rig;
-        int x = c.inside ? 3 : 7;
-        std::string program = rig.setup(8, ctl_w(c.mode)) +
-            "  movi " + xy(2, 1) + ", b5\n  movi " + xy(5, 3) + ", b6\n"
-            "  movi 0x0800, a0\n  move a0, @" + hex(io_intenb) + ", 0\n  eint\n"
-            "  clr a9\n"
-            "  movi 0x66, a2\n  movi " + xy(x, 2) + ", a3\n"
-            "  pixt a2, *a3.XY\n"
-            "  getst a8\n"
-            "done: jruc done\n"
-            "wv: movk 1, a9\n"
-            "  clr a0\n  move a0, @" + hex(io_intpend) + ", 0\n"  // acknowledge WV
-            "  reti\n";
-        rig.load(program);
-        rig.set_vector(trap_wv, rig.label("wv"));
-        rig.run_to("done");
-        EXPECT_EQ(rig.pixel(graphics_rig::frame, x, 2), c.drawn ? 0x66u : 0u);
-        EXPECT_EQ((rig.a(8) & st_v) != 0, !c.drawn);
-        EXPECT_EQ(rig.a(9), c.violation ? 1u : 0u);
-    }
 }
 
 // DRAV draws COLOR1 at Rd and steps Rd by Rs; clipped pixels still step.

@@ -27,6 +27,7 @@ struct tms34010_test_bus final : mem_bus {
     };
     std::vector<write_record> writes;
     bool log_writes = false;
+    bool row_moves = false;  // PIXBLT and FILL may move the low RAM a row at a time
 
     uint16_t* word(uint32_t bit_address) {
         if (bit_address < (uint32_t(low.size()) << 4)) return &low[bit_address >> 4];
@@ -43,6 +44,9 @@ struct tms34010_test_bus final : mem_bus {
         if (uint16_t* w = word(address)) *w = uint16_t((*w & ~mask) | (data & mask));
         else if (address >= io_base && address < io_base + 0x200)
             cpu->io_write(int((address - io_base) >> 4), uint16_t(data), uint16_t(mask));
+    }
+    bool moves_words(uint32_t address, uint32_t count) const override {
+        return row_moves && uint64_t(address) + 16ull * count <= (uint64_t(low.size()) << 4);
     }
 };
 
