@@ -5,22 +5,74 @@
 
 #include "app/app.h"
 #include "roms/language.h"
+#include "video/software_gl.h"
 #include "video/video_modes.h"
+#include "video/window_fit.h"
+#include "video/x11_errors.h"
+
+namespace {
+
+// SDL's renderer: a graphics-chip one when there is one, else its software renderer.
+SDL_Renderer* create_renderer(SDL_Window* window, bool software_gl) {
+    if (!software_gl) {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
+            SDL_RendererInfo info{};
+            const bool on_gl = SDL_GetRendererInfo(renderer, &info) == 0 && std::string(info.name).rfind("opengl", 0) == 0;
+            if (!on_gl || !is_software_gl(current_gl_renderer())) return renderer;
+            SDL_DestroyRenderer(renderer);  // SDL's OpenGL renderer on a software driver
+        }
+    }
+    // The software renderer's window surface reaches the screen directly, not through a
+    // texture of an accelerated renderer that SDL would otherwise put under it (OpenGL again).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+// The window opens on the first display, at the configured scale or the largest that fits
+// its usable area; once the window manager has framed it, the frame is fitted in too.
+SDL_Window* App::open_window(Uint32 flags) {
+    SDL_Rect bounds{};
+    const bool known = usable_bounds && usable_bounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+    const screen_area usable = known ? screen_area{bounds.x, bounds.y, bounds.w, bounds.h}
+                                     : screen_area{0, 0, window_unit_width * 8, window_unit_height * 8};
+    window_fit fit = fit_window(usable, settings.scale, assumed_borders);
+    SDL_Window* created =
+        SDL_CreateWindow("Dunkora Recomp", fit.area.x, fit.area.y, fit.area.w, fit.area.h, flags);
+    if (!created) return nullptr;
+    frame_borders borders;
+    if (known && SDL_GetWindowBordersSize(created, &borders.top, &borders.left, &borders.bottom, &borders.right) == 0 &&
+        borders.top > 0) {
+        fit = fit_window(usable, settings.scale, borders);
+        SDL_SetWindowSize(created, fit.area.w, fit.area.h);
+        SDL_SetWindowPosition(created, fit.area.x, fit.area.y);
+    }
+    window_scale = fit.scale;
+    SDL_SetWindowMinimumSize(created, std::min(window_unit_width, fit.area.w), std::min(window_unit_height, fit.area.h));
+    return created;
+}
 
 void App::init_video() {
+    keep_running_on_x_errors();
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    int32_t w = 400 * settings.scale;
-    int32_t h = 300 * settings.scale;
+    SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 
+    bool software_gl = false;
     if (settings.opengl) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window = SDL_CreateWindow("Dunkora Recomp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                  flags | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+        window = open_window(flags | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
         std::string error;
-        if (window && gl.init(window, error)) return;
+        if (window && gl.init(window, error)) {
+            const std::string renderer = current_gl_renderer();
+            software_gl = is_software_gl(renderer);
+            if (!software_gl || allow_software_opengl) return;
+            error = in_language("software rendering: ", "renderizado por software: ") + renderer;
+            gl.shutdown();
+        }
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
         std::string shown = error.substr(0, 60);
@@ -30,11 +82,16 @@ void App::init_video() {
         SDL_Log("OpenGL: %s", error.c_str());
     }
 
-    window = SDL_CreateWindow("Dunkora Recomp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window = open_window(flags);
     if (!window) throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
-    presenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!presenter.renderer) presenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    presenter.renderer = create_renderer(window, software_gl);
     if (!presenter.renderer) throw std::runtime_error(std::string("Cannot create a renderer: ") + SDL_GetError());
+}
+
+void App::set_fullscreen(bool on) {
+    settings.fullscreen = on;
+    if (window) SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);  // nothing to point at over a full-screen picture
 }
 
 void App::present_frame(const uint32_t* pixels, int32_t width, int32_t height, bool in_game) {
