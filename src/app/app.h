@@ -21,6 +21,7 @@
 #include "net/net_session.h"
 #include "ui/online_screens.h"
 #include "video/gl_presenter.h"
+#include "video/window_fit.h"
 
 class rom_store;
 
@@ -196,12 +197,15 @@ public:
 private:
     std::string base_dir_override_;
     bool fullscreen_in_file_ = false;
+    bool usable_known_ = false;  // the display's usable area, as the window was opened in it
+    screen_area usable_;
 
     void handle_key(const SDL_KeyboardEvent& key);
     void handle_text_entry_key(const SDL_KeyboardEvent& key);
     void handle_held_key(const SDL_KeyboardEvent& key, bool down);
     void run_offline_frames();
     SDL_Window* open_window(Uint32 flags);
+    void show_window();
     uint64_t picture_setup() const;
     void set_title(const std::string& title);
     void queue_audio();

@@ -30,27 +30,36 @@ SDL_Renderer* create_renderer(SDL_Window* window, bool software_gl) {
 
 }  // namespace
 
-// The window opens on the first display, at the configured scale or the largest that fits
-// its usable area; once the window manager has framed it, the frame is fitted in too.
+// The window opens hidden on the first display, at the configured scale or the largest that
+// fits its usable area; it is shown once a back end has been set up on it, so that a window
+// given up (OpenGL that fails) never flashes on the screen.
 SDL_Window* App::open_window(Uint32 flags) {
     SDL_Rect bounds{};
-    const bool known = usable_bounds && usable_bounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
-    const screen_area usable = known ? screen_area{bounds.x, bounds.y, bounds.w, bounds.h}
-                                     : screen_area{0, 0, window_unit_width * 8, window_unit_height * 8};
-    window_fit fit = fit_window(usable, settings.scale, assumed_borders);
-    SDL_Window* created =
-        SDL_CreateWindow("Dunkora Recomp", fit.area.x, fit.area.y, fit.area.w, fit.area.h, flags);
-    if (!created) return nullptr;
-    frame_borders borders;
-    if (known && SDL_GetWindowBordersSize(created, &borders.top, &borders.left, &borders.bottom, &borders.right) == 0 &&
-        borders.top > 0) {
-        fit = fit_window(usable, settings.scale, borders);
-        SDL_SetWindowSize(created, fit.area.w, fit.area.h);
-        SDL_SetWindowPosition(created, fit.area.x, fit.area.y);
-    }
+    usable_known_ = usable_bounds && usable_bounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+    usable_ = usable_known_ ? screen_area{bounds.x, bounds.y, bounds.w, bounds.h}
+                            : screen_area{0, 0, window_unit_width * 8, window_unit_height * 8};
+    const window_fit fit = fit_window(usable_, settings.scale, assumed_borders);
     window_scale = fit.scale;
-    SDL_SetWindowMinimumSize(created, std::min(window_unit_width, fit.area.w), std::min(window_unit_height, fit.area.h));
+    SDL_Window* created = SDL_CreateWindow("Dunkora Recomp", fit.area.x, fit.area.y, fit.area.w, fit.area.h,
+                                           flags | SDL_WINDOW_HIDDEN);
+    if (created)
+        SDL_SetWindowMinimumSize(created, std::min(window_unit_width, fit.area.w),
+                                 std::min(window_unit_height, fit.area.h));
     return created;
+}
+
+// Once the window manager has framed the window, the frame it really drew is fitted in.
+void App::show_window() {
+    SDL_ShowWindow(window);
+    frame_borders borders;
+    if (!usable_known_ ||
+        SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0 ||
+        borders.top <= 0)
+        return;
+    const window_fit fit = fit_window(usable_, settings.scale, borders);
+    window_scale = fit.scale;
+    SDL_SetWindowSize(window, fit.area.w, fit.area.h);
+    SDL_SetWindowPosition(window, fit.area.x, fit.area.y);
 }
 
 void App::init_video() {
@@ -69,7 +78,10 @@ void App::init_video() {
         if (window && gl.init(window, error)) {
             const std::string renderer = current_gl_renderer();
             software_gl = is_software_gl(renderer);
-            if (!software_gl || allow_software_opengl) return;
+            if (!software_gl || allow_software_opengl) {
+                show_window();
+                return;
+            }
             error = in_language("software rendering: ", "renderizado por software: ") + renderer;
             gl.shutdown();
         }
@@ -86,6 +98,7 @@ void App::init_video() {
     if (!window) throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
     presenter.renderer = create_renderer(window, software_gl);
     if (!presenter.renderer) throw std::runtime_error(std::string("Cannot create a renderer: ") + SDL_GetError());
+    show_window();
 }
 
 void App::set_fullscreen(bool on) {
