@@ -188,6 +188,8 @@ public:
     // the pacing (tests run the loop on a clock of their own).
     int64_t (*clock_ns)() = monotonic_ns;
     void (*sleep_for_ns)(int64_t) = sleep_ns;
+    // The bytes waiting in the audio device's queue (tests model a device on their clock).
+    Uint32 (*queued_audio_bytes)(SDL_AudioDeviceID) = SDL_GetQueuedAudioSize;
     // The usable area of a display (tests stand in a small one).
     int (*usable_bounds)(int display, SDL_Rect* area) = SDL_GetDisplayUsableBounds;
     // OpenGL shaders even on a software OpenGL driver, where they are slow (set from the
@@ -207,6 +209,7 @@ private:
     SDL_Window* open_window(Uint32 flags);
     void show_window();
     uint64_t picture_setup() const;
+    void keep_sound_ahead_of_slow_picture(int64_t period_ns);
     void set_title(const std::string& title);
     void queue_audio();
 };

@@ -39,3 +39,8 @@ int frame_skipper::frames_per_picture(int64_t period_ns) const {
 bool frame_skipper::present_now(int64_t period_ns) {
     return skipped_in_a_row_ + 1 >= frames_per_picture(period_ns);
 }
+
+int64_t frame_skipper::sound_cushion_ns(int64_t period_ns) const {
+    if (frames_per_picture(period_ns) == 1) return 0;
+    return present_ns_ + device_buffer_ns + period_ns;
+}

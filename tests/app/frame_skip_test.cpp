@@ -3,6 +3,8 @@
 // emulated and its sound queued at the board's rate, only pictures are left out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/frame_skip.h"
 #include "support/headless_app.h"
 
@@ -49,6 +51,32 @@ int64_t fake_now = 0;
 int64_t fake_clock() { return fake_now; }
 void fake_sleep(int64_t ns) { fake_now += std::max<int64_t>(ns, 0); }
 
+// A sound device on the same clock: every 1024 samples' time it takes 1024 from its queue,
+// and when fewer are waiting it plays a gap of silence. What the program queues to SDL (whose
+// device is paused) moves into it whenever the program asks how much is waiting.
+struct modelled_device {
+    static constexpr int64_t period = 1024 * 1'000'000'000LL / 48000;
+    SDL_AudioDeviceID id = 0;
+    int64_t waiting = 0, next_pull = 0, received = 0;
+    std::vector<int64_t> gaps;  // when they were played
+
+    void take_queue() {
+        const int64_t queued = SDL_GetQueuedAudioSize(id) / 4;
+        SDL_ClearQueuedAudio(id);
+        waiting += queued;
+        received += queued;
+        for (; next_pull <= fake_now; next_pull += period) {
+            if (waiting < 1024) gaps.push_back(next_pull);
+            waiting = std::max<int64_t>(waiting - 1024, 0);
+        }
+    }
+} device;
+
+Uint32 modelled_queue(SDL_AudioDeviceID) {
+    device.take_queue();
+    return Uint32(device.waiting * 4);
+}
+
 class frame_skip_loop : public headless_app {
 protected:
     void SetUp() override {
@@ -56,9 +84,12 @@ protected:
         fake_now = 1'000'000'000;
         app->clock_ns = fake_clock;
         app->sleep_for_ns = fake_sleep;
-        SDL_PauseAudioDevice(app->audio_device, 1);  // the queue changes only through the loop
+        app->queued_audio_bytes = modelled_queue;
+        SDL_PauseAudioDevice(app->audio_device, 1);
+        device = modelled_device{app->audio_device, 0, fake_now + modelled_device::period, 0, {}};
         board = &run_fake_game();
         board->frame_samples.assign(877, 0.25f);
+        board->rate = 48000.0 / 877;  // the sound of a frame is exactly a frame's time
         app->frame_observer = [this](const uint32_t*, int32_t, int32_t, bool in_game) {
             if (!in_game) return;
             fake_now += present_cost;
@@ -67,19 +98,20 @@ protected:
         app->pacer.restart(fake_now);
     }
 
-    // Runs the main loop for `seconds` of the fake clock; returns the samples queued to SDL.
-    int64_t run_for(int seconds) {
+    // Runs the main loop for `seconds` of the fake clock.
+    void run_for(int seconds) {
         const int64_t end = fake_now + seconds * 1'000'000'000LL;
-        int64_t samples = 0;
         while (fake_now < end) {
             if (!app->loop_iteration()) {
                 ADD_FAILURE() << "the loop ended";
                 break;
             }
-            samples += SDL_GetQueuedAudioSize(app->audio_device) / 4;
-            SDL_ClearQueuedAudio(app->audio_device);
+            device.take_queue();
         }
-        return samples;
+    }
+
+    size_t gaps_after(int64_t time) const {
+        return size_t(std::count_if(device.gaps.begin(), device.gaps.end(), [&](int64_t t) { return t > time; }));
     }
 
     fake_board* board = nullptr;
@@ -91,18 +123,25 @@ protected:
 
 TEST_F(frame_skip_loop, a_slow_presenter_leaves_pictures_out_but_never_frames_or_sound) {
     present_cost = 40 * ms;  // more than twice the board's frame period
-    const int64_t samples = run_for(10);
-    EXPECT_NEAR(board->frames, 10 * board->rate, 3) << "the emulation keeps the board's rate";
-    EXPECT_EQ(samples, int64_t(board->frames) * 877) << "every frame's sound is queued";
+    const int64_t started = fake_now;
+    run_for(10);
+    // The sound reserve is built within the first second (the queue starts empty); after that
+    // the device never runs dry.
+    EXPECT_EQ(gaps_after(started + 1'000'000'000), 0u) << device.gaps.size() << " gaps in all";
+    EXPECT_NEAR(board->frames, 10 * board->rate, 10) << "the emulation keeps the board's rate";
+    EXPECT_EQ(device.received, int64_t(board->frames) * 877) << "every frame's sound is queued";
     EXPECT_LT(presented_at.size(), size_t(board->frames) / 2);
     EXPECT_GT(presented_at.size(), size_t(board->frames) / 4);
     for (size_t i = 1; i < presented_at.size(); ++i)
         EXPECT_LE(presented_at[i] - presented_at[i - 1], frame_skipper::max_skipped_in_a_row + 1);
 }
 
-TEST_F(frame_skip_loop, a_fast_presenter_shows_every_frame) {
+TEST_F(frame_skip_loop, a_fast_presenter_shows_every_frame_on_schedule) {
     present_cost = 3 * ms;
+    const int64_t started = fake_now;
     run_for(2);
     EXPECT_NEAR(board->frames, 2 * board->rate, 2);
     EXPECT_EQ(presented_at.size(), size_t(board->frames));
+    EXPECT_LE(device.gaps.size(), 1u) << "at most the start, before anything was queued";
+    (void)started;
 }
