@@ -40,8 +40,10 @@ SDL_Window* App::open_window(Uint32 flags) {
                             : screen_area{0, 0, window_unit_width * 8, window_unit_height * 8};
     const window_fit fit = fit_window(usable_, settings.scale, assumed_borders);
     window_scale = fit.scale;
-    SDL_Window* created = SDL_CreateWindow("Dunkora Recomp", fit.area.x, fit.area.y, fit.area.w, fit.area.h,
-                                           flags | SDL_WINDOW_HIDDEN);
+    // Untitled until shown: tools that look for the program's window by its title never find
+    // one about to be given up.
+    SDL_Window* created =
+        SDL_CreateWindow("", fit.area.x, fit.area.y, fit.area.w, fit.area.h, flags | SDL_WINDOW_HIDDEN);
     if (created)
         SDL_SetWindowMinimumSize(created, std::min(window_unit_width, fit.area.w),
                                  std::min(window_unit_height, fit.area.h));
@@ -50,6 +52,7 @@ SDL_Window* App::open_window(Uint32 flags) {
 
 // Once the window manager has framed the window, the frame it really drew is fitted in.
 void App::show_window() {
+    SDL_SetWindowTitle(window, "Dunkora Recomp");
     SDL_ShowWindow(window);
     frame_borders borders;
     if (!usable_known_ ||
