@@ -215,11 +215,6 @@ bool App::loop_iteration() {
     }
     }
     // The screens sleep by themselves; the game's schedule starts afresh when one begins.
-    if (game_to_start >= 0) {
-        menu_cursor = game_to_start;
-        start_game(game_to_start, false);  // on failure the menu shows why
-    }
-
     pacer.restart(clock_ns());
     return true;
 }

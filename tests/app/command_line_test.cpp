@@ -92,8 +92,8 @@ TEST(first_start, makes_the_rom_folder_and_prints_where_roms_go) {
     }
 }
 
-// Started with a short name, the game runs at once; the command line's full screen is not
-// saved in the settings file.
+// Started with a short name, the game runs at once (and only once); the command line's full
+// screen is not saved in the settings file.
 TEST_F(headless_app, a_game_named_on_the_command_line_starts_at_once) {
     app->shutdown();
     app = std::make_unique<App>(folder.base());
@@ -111,6 +111,10 @@ TEST_F(headless_app, a_game_named_on_the_command_line_starts_at_once) {
     EXPECT_TRUE(app->settings.fullscreen);
     EXPECT_EQ(app->mode, AppMode::Running);
     EXPECT_EQ(app->current_game, find_game("dunkora"));
+    // Only once: left with Escape, the game stays left.
+    push_key(SDLK_ESCAPE);
+    for (int i = 0; i < 3; ++i) app->loop_iteration();
+    EXPECT_EQ(app->mode, AppMode::MainMenu);
     app->shutdown();
     app.reset();
     app_settings saved;
