@@ -1,7 +1,8 @@
 // OpenGL drawn by the processor instead of a graphics chip: Mesa's llvmpipe and softpipe (and
-// its older swrast). There the shaders and even SDL's OpenGL renderer cost several times the
-// board's whole frame period in processor time, while SDL's software renderer copies the
-// picture for a fraction of it; the presenter therefore avoids OpenGL on such a driver.
+// its older swrast). There the CRT shader costs about twice the board's whole frame period in
+// processor time and even SDL's OpenGL renderer more than half of it, while SDL's software
+// renderer copies the picture for a tenth; the presenter therefore avoids OpenGL on such a
+// driver.
 #pragma once
 
 #include <string>
