@@ -1,12 +1,15 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <exception>
 #include <functional>
 
 #include "app/atomic_file.h"
+#include "app/command_line.h"
 #include "app/paths.h"
 #include "roms/language.h"
 #include "roms/rom_store.h"
@@ -71,6 +74,21 @@ void App::report_file_problem(const std::string& english_text, const std::string
     notify(english ? english_text : spanish_text, 6000);
 }
 
+void App::make_roms_folder() {
+    const std::filesystem::path roms_folder = join_path(base_dir, "roms");
+    std::error_code ec;
+    if (std::filesystem::exists(roms_folder, ec)) return;
+    std::filesystem::create_directories(roms_folder, ec);
+    std::printf("Dunkora Recomp: %s", roms_folder_text(base_dir).c_str());
+    std::fflush(stdout);
+}
+
+app_settings App::settings_to_save() const {
+    app_settings saved = settings;
+    if (fullscreen_this_run && settings.fullscreen == *fullscreen_this_run) saved.fullscreen = fullscreen_in_file_;
+    return saved;
+}
+
 bool App::startup() {
     SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -88,6 +106,7 @@ bool App::startup() {
     }
     ini_path = join_path(base_dir, "dunkora_recomp.ini");
     user_dir = base_dir;
+    make_roms_folder();
     choose_user_folders();
     for (const char* folder : {"saves", "states", "screenshots"}) remove_stale_temporaries(join_path(user_dir, folder));
     remove_stale_temporaries(std::filesystem::path(ini_path).parent_path().string());
@@ -98,7 +117,7 @@ bool App::startup() {
             // Settings that moved to the XDG folder start from the ones beside the program.
             const std::string beside = join_path(base_dir, "dunkora_recomp.ini");
             if (ini_path != beside) read_settings(beside, settings);
-            if (!write_settings(ini_path, settings))
+            if (!write_settings(ini_path, settings_to_save()))
                 report_file_problem("could not write " + ini_path, "no se pudo escribir " + ini_path);
         } else {
             // Whatever stands under the name is left alone; the defaults serve this run.
@@ -109,6 +128,11 @@ bool App::startup() {
         }
     }
     english = english_from_preferred_locales(settings.language);
+    if (fullscreen_this_run) {
+        fullscreen_in_file_ = settings.fullscreen;
+        settings.fullscreen = *fullscreen_this_run;
+    }
+    if (const char* software = std::getenv("DUNKORA_SOFTWARE_OPENGL")) allow_software_opengl |= software[0] == '1';
 
     roms = std::make_unique<rom_store>(base_dir);
 
@@ -132,7 +156,12 @@ bool App::startup() {
         }
     }
 
-    pacer.restart(monotonic_ns());
+    if (game_to_start >= 0) {
+        menu_cursor = game_to_start;
+        start_game(game_to_start, false);  // on failure the menu shows why
+    }
+
+    pacer.restart(clock_ns());
     return true;
 }
 
@@ -145,7 +174,7 @@ bool App::shutdown() {
     if (mode == AppMode::Running) leave_game();
     session.close_session();
     bool saved = !save_failed;
-    if (!write_settings(ini_path, settings)) {
+    if (!write_settings(ini_path, settings_to_save())) {
         std::fprintf(stderr, "dunkora_recomp: could not write %s: the settings of this run are lost\n", ini_path.c_str());
         saved = false;
     }
@@ -173,20 +202,20 @@ bool App::loop_iteration() {
         bool ran = step_frame();
         if (mode != AppMode::Running) return true;
         if (online && !ran) {
-            sleep_ns(1'000'000);  // the peers' inputs have not arrived yet
+            sleep_for_ns(1'000'000);  // the peers' inputs have not arrived yet
             return true;
         }
         if (fast_forward_held && !online) {
-            pacer.restart(monotonic_ns());  // as fast as the host allows; normal pace after
+            pacer.restart(clock_ns());  // as fast as the host allows; normal pace after
             return true;
         }
         bool behind = online && session.frames_ready() > session.input_delay() + 1;
-        sleep_ns(pacer.next_frame(machine ? machine->frame_rate() : 0.0, monotonic_ns(), behind));
+        sleep_for_ns(pacer.next_frame(machine ? machine->frame_rate() : 0.0, clock_ns(), behind));
         return true;
     }
     }
     // The screens sleep by themselves; the game's schedule starts afresh when one begins.
-    pacer.restart(monotonic_ns());
+    pacer.restart(clock_ns());
     return true;
 }
 
@@ -201,9 +230,11 @@ int run_guarded(const std::function<int()>& body) {
     return 1;
 }
 
-int run_application() {
-    return run_guarded([] {
+int run_application(const command_line& options) {
+    return run_guarded([&] {
         App app;
+        app.fullscreen_this_run = options.fullscreen;
+        app.game_to_start = options.game;
         return app.run();
     });
 }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/frame_skip.h"
 #include "app/pacing.h"
 #include "app/paths.h"
 #include "app/settings.h"
@@ -19,6 +21,7 @@
 #include "net/net_session.h"
 #include "ui/online_screens.h"
 #include "video/gl_presenter.h"
+#include "video/window_fit.h"
 
 class rom_store;
 
@@ -67,6 +70,9 @@ public:
     // standard error, never silence.
     void report_file_problem(const std::string& english_text, const std::string& spanish_text);
     void choose_user_folders();
+    // The ROM folder is made on the first start, and the folders ROMs are looked for in are
+    // printed, so that a new user knows where to put them.
+    void make_roms_folder();
     void scan_games();
     // One iteration of the main loop: false once the loop should end.
     bool loop_iteration();
@@ -84,6 +90,8 @@ public:
 
     // Presenter.
     void init_video();
+    // Full screen on or off, the mouse pointer hidden while it is on.
+    void set_fullscreen(bool on);
     void present_frame(const uint32_t* pixels, int32_t width, int32_t height, bool in_game);
     void shutdown_video();
 
@@ -103,9 +111,17 @@ public:
     std::string user_dir = ".";
 
     app_settings settings;
+    // The settings as the file should keep them: what the command line set for this run only
+    // is left out.
+    app_settings settings_to_save() const;
+
+    // From the command line: full screen or a window for this run, and a game to start at once.
+    std::optional<bool> fullscreen_this_run;
+    int32_t game_to_start = -1;
 
     // Video.
     SDL_Window* window = nullptr;
+    int32_t window_scale = 0;  // the scale the window opened at: `scale`, or less where that does not fit
     RendererPresenter presenter;
     GlPresenter gl;
 
@@ -147,6 +163,7 @@ public:
     online_menu_state online_ui;  // the online menu's cursor and this machine's addresses
 
     frame_pacer pacer;
+    frame_skipper skip;  // leaves pictures out when presenting is slower than the board's frames
 
     // Held keys of the running game: Tab runs it as fast as the host allows, without sound;
     // Backspace steps it back through `rewind`, the states of its recent frames.
@@ -167,14 +184,32 @@ public:
     const char* build_date = nullptr;
     // Whether the program may write beside itself (tests stand in a read-only folder with it).
     bool (*can_write)(const std::string& folder) = folder_writable;
+    // The monotonic clock the game is paced and its presentation timed by, and the sleep of
+    // the pacing (tests run the loop on a clock of their own).
+    int64_t (*clock_ns)() = monotonic_ns;
+    void (*sleep_for_ns)(int64_t) = sleep_ns;
+    // The bytes waiting in the audio device's queue (tests model a device on their clock).
+    Uint32 (*queued_audio_bytes)(SDL_AudioDeviceID) = SDL_GetQueuedAudioSize;
+    // The usable area of a display (tests stand in a small one).
+    int (*usable_bounds)(int display, SDL_Rect* area) = SDL_GetDisplayUsableBounds;
+    // OpenGL shaders even on a software OpenGL driver, where they are slow (set from the
+    // environment variable DUNKORA_SOFTWARE_OPENGL=1).
+    bool allow_software_opengl = false;
 
 private:
     std::string base_dir_override_;
+    bool fullscreen_in_file_ = false;
+    bool usable_known_ = false;  // the display's usable area, as the window was opened in it
+    screen_area usable_;
 
     void handle_key(const SDL_KeyboardEvent& key);
     void handle_text_entry_key(const SDL_KeyboardEvent& key);
     void handle_held_key(const SDL_KeyboardEvent& key, bool down);
     void run_offline_frames();
+    SDL_Window* open_window(Uint32 flags);
+    void show_window();
+    uint64_t picture_setup() const;
+    void keep_sound_ahead_of_slow_picture(int64_t period_ns);
     void set_title(const std::string& title);
     void queue_audio();
 };
@@ -182,7 +217,8 @@ private:
 // Process entry: runs the App. An exception escaping `body` (the App is destroyed on the
 // way out) is shown in the error message box and gives exit status 1.
 int run_guarded(const std::function<int()>& body);
-int run_application();
+struct command_line;
+int run_application(const command_line& options);
 
 // The interface language at start-up: the `language` setting, or with "auto" (-1) English
 // unless the first preferred locale's language is Spanish ("es"; the country is ignored).

@@ -123,8 +123,7 @@ void App::handle_key(const SDL_KeyboardEvent& key) {
     if (sym == SDLK_RETURN && !alt) actions.confirm = true;
 
     if (sym == SDLK_F11 || (sym == SDLK_RETURN && alt)) {
-        settings.fullscreen = !settings.fullscreen;
-        if (window) SDL_SetWindowFullscreen(window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        set_fullscreen(!settings.fullscreen);
     }
 
     switch (sym) {

@@ -88,6 +88,7 @@ bool App::start_game(int32_t index, bool remote_setup) {
     paused = false;
     test_switch = false;
     rewind.clear();
+    skip = frame_skipper{};
     machine_frames = 0;
     current_game = index;
     mode = AppMode::Running;

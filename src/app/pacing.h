@@ -23,6 +23,9 @@ public:
     int64_t next_frame(double frames_per_second, int64_t now_ns, bool catching_up);
 
     int64_t deadline() const { return deadline_; }
+    // Moves the schedule earlier: the next frames run back to back until they are that far
+    // ahead of the clock, and stay ahead.
+    void run_ahead(int64_t ns) { deadline_ -= ns; }
 
 private:
     int64_t deadline_ = 0;

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <locale>
@@ -54,6 +55,26 @@ float parse_unit_float(std::string_view text)
     return static_cast<float>(std::clamp(value, 0.0, 1.0));
 }
 
+bool equals_ignoring_case(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// An on/off setting: yes, true and on (in any case) mean on, no, false and off mean off, and
+// anything else is a number that is on unless it is 0.
+bool parse_flag(std::string_view text)
+{
+    for (std::string_view word : {"yes", "true", "on"})
+        if (equals_ignoring_case(text, word))
+            return true;
+    for (std::string_view word : {"no", "false", "off"})
+        if (equals_ignoring_case(text, word))
+            return false;
+    return parse_int(text) != 0;
+}
+
 // Binding lines look like "p2_coin": player digit, underscore, control name.
 void apply_key_binding(std::string_view key, std::string_view value, app_settings& settings)
 {
@@ -80,7 +101,14 @@ void apply_setting(std::string_view key, std::string_view value, app_settings& s
     auto integer = [&](int32_t low, int32_t high) {
         return std::clamp(parse_int(value), low, high);
     };
-    auto flag = [&] { return parse_int(value) != 0; };
+    auto flag = [&] {
+        if (value == "0" || value == "1") {
+            if (auto word = settings.flag_words.find(key); word != settings.flag_words.end())
+                settings.flag_words.erase(word);
+        } else
+            settings.flag_words.insert_or_assign(std::string(key), std::string(value));
+        return parse_flag(value);
+    };
 
     if (key == "language")
         settings.language = value == "en" ? 1 : value == "es" ? 0 : -1;
@@ -167,7 +195,13 @@ bool write_settings(const std::string& path, const app_settings& settings)
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());  // "0.6", never "0,6"
-    auto flag = [](bool value) { return value ? 1 : 0; };
+    // The user's own word for an on/off setting stays while it still says the same.
+    auto flag = [&](std::string_view key, bool value) -> std::string {
+        const auto word = settings.flag_words.find(key);
+        if (word != settings.flag_words.end() && parse_flag(word->second) == value)
+            return word->second;
+        return value ? "1" : "0";
+    };
 
     out << "# Dunkora Recomp - configuration / configuracion\n"
         << "[general]\n"
@@ -176,15 +210,15 @@ bool write_settings(const std::string& path, const app_settings& settings)
         << "\n"
         << "[video]\n"
         << "scale=" << settings.scale << "\n"
-        << "fullscreen=" << flag(settings.fullscreen) << "\n"
+        << "fullscreen=" << flag("fullscreen", settings.fullscreen) << "\n"
         << "# shader: 0 nitido, 1 suavizado, 2 scanlines, 3 CRT, 4 CRT curvo\n"
         << "shader=" << settings.shader << "\n"
         << "# aspect: 0 = 4:3 original, 1 = 16:9 panoramico, 2 = 16:10, 3 = llenar ventana\n"
         << "aspect=" << settings.aspect << "\n"
-        << "integer_scale=" << flag(settings.integer_scale) << "\n"
+        << "integer_scale=" << flag("integer_scale", settings.integer_scale) << "\n"
         << "scanline_strength=" << settings.scanline_strength << "\n"
         << "# opengl=0 usa el renderizador SDL basico (sin shaders)\n"
-        << "opengl=" << flag(settings.opengl) << "\n"
+        << "opengl=" << flag("opengl", settings.opengl) << "\n"
         << "\n"
         << "[audio]\n"
         << "volume=" << settings.volume << "\n"
@@ -195,10 +229,10 @@ bool write_settings(const std::string& path, const app_settings& settings)
         << "last_host=" << single_line(settings.last_host) << "\n"
         << "\n"
         << "[dips]\n"
-        << "free_play=" << flag(settings.dips.free_play) << "\n"
-        << "four_players=" << flag(settings.dips.four_players) << "\n"
+        << "free_play=" << flag("free_play", settings.dips.free_play) << "\n"
+        << "four_players=" << flag("four_players", settings.dips.four_players) << "\n"
         << "country=" << settings.dips.country << "\n"
-        << "video_clips=" << flag(settings.dips.video_clips) << "\n"
+        << "video_clips=" << flag("video_clips", settings.dips.video_clips) << "\n"
         << "\n"
         << "[keys]\n"
         << "# nombres de tecla SDL (https://wiki.libsdl.org/SDL2/SDL_Scancode)\n";

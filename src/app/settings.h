@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "app/user_file.h"
@@ -45,6 +47,9 @@ struct app_settings {
     std::string last_host;
     dip_settings dips;
     key_binding_table keys = default_key_bindings;
+    // The words the file gave on/off settings in other than 0 and 1 ("yes", "off"), by key:
+    // written back as they were while the value they stand for is unchanged.
+    std::map<std::string, std::string, std::less<>> flag_words;
 
     bool operator==(const app_settings&) const = default;
 };

@@ -21,8 +21,27 @@ void App::queue_audio() {
     for (float& s : samples) s = std::clamp(s * gain, -1.0f, 1.0f);
     // The limit applies before adding: running ahead of real time drops whole frames of
     // sound instead of growing the latency.
-    if (SDL_GetQueuedAudioSize(audio_device) < audio_queue_limit_bytes)
+    if (queued_audio_bytes(audio_device) < audio_queue_limit_bytes)
         SDL_QueueAudio(audio_device, samples.data(), Uint32(samples.size() * sizeof(float)));
+}
+
+// What the cost of presenting a game frame depends on: the picture mode and the window.
+uint64_t App::picture_setup() const {
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    return uint64_t(settings.shader & 0xF) | uint64_t(settings.aspect & 0xF) << 4 | uint64_t(settings.integer_scale) << 8 |
+           uint64_t(uint16_t(w)) << 16 | uint64_t(uint16_t(h)) << 32;
+}
+
+// A slow picture holds the loop up for its whole time, and the sound waiting in the queue must
+// outlast it. When it would not, the schedule moves earlier, so that the next frames run at
+// once and their sound builds the reserve up: the sound lags the picture a little more, but
+// never breaks off.
+void App::keep_sound_ahead_of_slow_picture(int64_t period) {
+    const int64_t cushion = skip.sound_cushion_ns(period);
+    if (cushion == 0 || audio_device == 0) return;
+    const int64_t waiting = int64_t(queued_audio_bytes(audio_device) / sizeof(float)) * 1'000'000'000 / 48000;
+    if (waiting < cushion) pacer.run_ahead(std::min(cushion - waiting, period));
 }
 
 bool App::step_frame() {
@@ -31,6 +50,9 @@ bool App::step_frame() {
         return false;
     }
 
+    // Fast-forward and rewind run unpaced: their frames say nothing about the normal cost.
+    const bool paced = !fast_forward_held && !rewind_held;
+    const int64_t started = clock_ns();
     bool ran = false;
     if (online) {
         session.poll();
@@ -52,6 +74,9 @@ bool App::step_frame() {
         ran = true;
     }
 
+    const bool timed = ran && paced;
+    if (timed) skip.emulated(clock_ns() - started);
+
     // The overlay draws on a copy, never into the board's own buffer.
     int32_t w = machine->frame_width();
     int32_t h = machine->frame_height();
@@ -59,7 +84,21 @@ bool App::step_frame() {
     frame_copy.assign(count, 0xFF000000u);
     if (count) std::copy_n(machine->frame_buffer(), count, frame_copy.begin());
     if (screenshot_requested) take_screenshot(frame_copy.data(), w, h);
+
+    // A picture slower to present than the frame period is left out now and then, so that
+    // the emulation and its sound keep the board's pace.
+    if (timed) {
+        const int64_t period = frame_pacer::period_ns(machine->frame_rate());
+        skip.picture_setup_is(picture_setup());
+        if (!skip.present_now(period)) {
+            skip.skipped();
+            return ran;
+        }
+        if (!online) keep_sound_ahead_of_slow_picture(period);
+    }
+    const int64_t presenting = clock_ns();
     draw_overlay(frame_copy, w, h);
     present_frame(frame_copy.data(), w, h, true);
+    if (timed) skip.presented(clock_ns() - presenting);
     return ran;
 }

@@ -36,7 +36,7 @@ void App::main_menu() {
         english = !english;
         settings.language = english ? 1 : 0;
         scan_games();
-        write_settings(ini_path, settings);
+        write_settings(ini_path, settings_to_save());
     }
     if (menu_cursor == n + 1 && actions.confirm) {
         mode = AppMode::About;

@@ -5,22 +5,89 @@
 
 #include "app/app.h"
 #include "roms/language.h"
+#include "video/software_gl.h"
 #include "video/video_modes.h"
+#include "video/window_fit.h"
+#include "video/x11_errors.h"
+
+namespace {
+
+// SDL's renderer: a graphics-chip one when there is one, else its software renderer.
+SDL_Renderer* create_renderer(SDL_Window* window, bool software_gl) {
+    if (!software_gl) {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
+            SDL_RendererInfo info{};
+            const bool on_gl = SDL_GetRendererInfo(renderer, &info) == 0 && std::string(info.name).rfind("opengl", 0) == 0;
+            if (!on_gl || !is_software_gl(current_gl_renderer())) return renderer;
+            SDL_DestroyRenderer(renderer);  // SDL's OpenGL renderer on a software driver
+        }
+    }
+    // The software renderer's window surface reaches the screen directly, not through a
+    // texture of an accelerated renderer that SDL would otherwise put under it (OpenGL again).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+// The window opens hidden on the first display, at the configured scale or the largest that
+// fits its usable area; it is shown once a back end has been set up on it, so that a window
+// given up (OpenGL that fails) never flashes on the screen.
+SDL_Window* App::open_window(Uint32 flags) {
+    SDL_Rect bounds{};
+    usable_known_ = usable_bounds && usable_bounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+    usable_ = usable_known_ ? screen_area{bounds.x, bounds.y, bounds.w, bounds.h}
+                            : screen_area{0, 0, window_unit_width * 8, window_unit_height * 8};
+    const window_fit fit = fit_window(usable_, settings.scale, assumed_borders);
+    window_scale = fit.scale;
+    // Untitled until shown: tools that look for the program's window by its title never find
+    // one about to be given up.
+    SDL_Window* created =
+        SDL_CreateWindow("", fit.area.x, fit.area.y, fit.area.w, fit.area.h, flags | SDL_WINDOW_HIDDEN);
+    if (created)
+        SDL_SetWindowMinimumSize(created, std::min(window_unit_width, fit.area.w),
+                                 std::min(window_unit_height, fit.area.h));
+    return created;
+}
+
+// Once the window manager has framed the window, the frame it really drew is fitted in.
+void App::show_window() {
+    SDL_SetWindowTitle(window, "Dunkora Recomp");
+    SDL_ShowWindow(window);
+    frame_borders borders;
+    if (!usable_known_ ||
+        SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0 ||
+        borders.top <= 0)
+        return;
+    const window_fit fit = fit_window(usable_, settings.scale, borders);
+    window_scale = fit.scale;
+    SDL_SetWindowSize(window, fit.area.w, fit.area.h);
+    SDL_SetWindowPosition(window, fit.area.x, fit.area.y);
+}
 
 void App::init_video() {
+    keep_running_on_x_errors();
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    int32_t w = 400 * settings.scale;
-    int32_t h = 300 * settings.scale;
+    SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 
+    bool software_gl = false;
     if (settings.opengl) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window = SDL_CreateWindow("Dunkora Recomp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                  flags | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+        window = open_window(flags | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
         std::string error;
-        if (window && gl.init(window, error)) return;
+        if (window && gl.init(window, error)) {
+            const std::string renderer = current_gl_renderer();
+            software_gl = is_software_gl(renderer);
+            if (!software_gl || allow_software_opengl) {
+                show_window();
+                return;
+            }
+            error = in_language("software rendering: ", "renderizado por software: ") + renderer;
+            gl.shutdown();
+        }
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
         std::string shown = error.substr(0, 60);
@@ -30,11 +97,17 @@ void App::init_video() {
         SDL_Log("OpenGL: %s", error.c_str());
     }
 
-    window = SDL_CreateWindow("Dunkora Recomp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window = open_window(flags);
     if (!window) throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
-    presenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!presenter.renderer) presenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    presenter.renderer = create_renderer(window, software_gl);
     if (!presenter.renderer) throw std::runtime_error(std::string("Cannot create a renderer: ") + SDL_GetError());
+    show_window();
+}
+
+void App::set_fullscreen(bool on) {
+    settings.fullscreen = on;
+    if (window) SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);  // nothing to point at over a full-screen picture
 }
 
 void App::present_frame(const uint32_t* pixels, int32_t width, int32_t height, bool in_game) {

@@ -99,9 +99,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsRead, ::testing::Values(
     read_case{"volume=nan\nscanline_strength=loud\n",
               [](app_settings& s) { s.volume = 0.0f; s.scanline_strength = 0.0f; }},
     read_case{"volume=1e999\n", [](app_settings& s) { s.volume = 1.0f; }},
-    // Booleans: any non-zero integer is true.
-    read_case{"fullscreen=7\nopengl=0\ninteger_scale=no\n",
-              [](app_settings& s) { s.fullscreen = true; s.opengl = false; s.integer_scale = false; }},
+    // On/off settings: yes, true, on and no, false, off in any case, else any non-zero integer
+    // is on; a word other than 0 and 1 is kept to be written back.
+    read_case{"fullscreen=7\nopengl=0\ninteger_scale=no\n", [](app_settings& s) {
+        s.fullscreen = true; s.opengl = false; s.integer_scale = false;
+        s.flag_words = {{"fullscreen", "7"}, {"integer_scale", "no"}}; }},
+    read_case{"opengl=off\nfullscreen=yes\nfree_play=FALSE\nvideo_clips=On\n", [](app_settings& s) {
+        s.opengl = false; s.fullscreen = true; s.dips.free_play = false;
+        s.flag_words = {{"opengl", "off"}, {"fullscreen", "yes"}, {"free_play", "FALSE"}, {"video_clips", "On"}}; }},
+    read_case{"fullscreen=true\nfour_players=maybe\nfullscreen=1\n", [](app_settings& s) {
+        s.fullscreen = true; s.dips.four_players = false; s.flag_words = {{"four_players", "maybe"}}; }},
     read_case{"free_play=0\nfour_players=0\nvideo_clips=0\n", [](app_settings& s) {
         s.dips.free_play = false; s.dips.four_players = false; s.dips.video_clips = false; }},
     // Language: only the exact lower-case codes count; the last line of a key wins.
@@ -169,6 +176,20 @@ TEST_F(SettingsFile, EveryValueSurvivesWriteAndRead)
     changed.language = 1;  // the main menu's switch writes the code, never "auto"
     write_settings(ini.string(), changed);
     EXPECT_NE(read_file(ini).find("\nlanguage=en\n"), std::string::npos);
+}
+
+// A file the user wrote with words keeps them when the program writes it back, as long as the
+// word still says what the setting is.
+TEST_F(SettingsFile, OnOffWordsAreWrittenBackWhileTheyHold)
+{
+    app_settings settings = read_text("opengl=yes\nfullscreen=off\ninteger_scale=on\n");
+    settings.fullscreen = true;  // F11 during the run
+    write_settings(ini.string(), settings);
+    const std::string text = read_file(ini);
+    EXPECT_NE(text.find("\nopengl=yes\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nfullscreen=1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ninteger_scale=on\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nfree_play=1\n"), std::string::npos) << text;
 }
 
 // The host comes from the user; a line break in it must not smuggle in other settings.

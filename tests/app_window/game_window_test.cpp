@@ -121,7 +121,10 @@ TEST_P(game_window, shows_the_running_game_scaled_with_the_expected_aspect) {
     // Sharp picture at 4:3 with integer scaling, so every window pixel is one frame pixel.
     write_text(base / "dunkora_recomp.ini", std::string("shader=0\naspect=0\ninteger_scale=1\nopengl=") +
                                                 (opengl ? "1" : "0") + "\nlanguage=en\n");
-    write_text(base / "session.sh", session_script);
+    // Mesa's software OpenGL stands in for a graphics chip: the program would pass it over.
+    std::string script = session_script;
+    if (opengl) script.insert(script.find("SDL_AUDIODRIVER=dummy"), "DUNKORA_SOFTWARE_OPENGL=1 ");
+    write_text(base / "session.sh", script);
 
     const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + (base / "session.sh").string() +
                                 "' '" + base.string() + "' > '" + (base / "session.log").string() + "' 2>&1";

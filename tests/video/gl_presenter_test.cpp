@@ -205,11 +205,38 @@ TEST_F(gl_window, the_app_uses_the_opengl_presenter_when_it_comes_up) {
     temp_folder folder;
     write_file(folder.path() / "dunkora_recomp.ini", {'o', 'p', 'e', 'n', 'g', 'l', '=', '1', '\n'});
     App app(folder.base());
+    app.allow_software_opengl = true;  // Mesa's software driver stands in for a graphics chip
     ASSERT_TRUE(app.startup());
     EXPECT_TRUE(app.gl.active);
     EXPECT_EQ(app.presenter.renderer, nullptr);
     EXPECT_EQ(app.notice.find("OpenGL"), std::string::npos) << app.notice;
     app.shutdown();
+}
+
+// Mesa's software driver (llvmpipe under the virtual display) would spend more than a frame
+// period on the shaders, and several milliseconds even on SDL's OpenGL renderer: with OpenGL
+// on, the app says why it does without and takes SDL's software renderer; with OpenGL off it
+// takes that renderer too, silently.
+TEST_F(gl_window, on_software_opengl_the_app_takes_the_sdl_software_renderer) {
+    if (ran_under_virtual_display()) return;
+    for (const char* opengl : {"1", "0"}) {
+        temp_folder folder;
+        const std::string ini = std::string("language=en\nopengl=") + opengl + "\n";
+        write_file(folder.path() / "dunkora_recomp.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
+        App app(folder.base());
+        ASSERT_TRUE(app.startup());
+        EXPECT_FALSE(app.gl.active);
+        ASSERT_NE(app.presenter.renderer, nullptr);
+        SDL_RendererInfo info{};
+        ASSERT_EQ(SDL_GetRendererInfo(app.presenter.renderer, &info), 0);
+        EXPECT_STREQ(info.name, "software") << "opengl=" << opengl;
+        if (opengl[0] == '1')
+            EXPECT_EQ(app.notice.rfind("OpenGL not available: no shaders (software rendering: llvmpipe", 0), 0u)
+                << app.notice;
+        else
+            EXPECT_EQ(app.notice, "");
+        app.shutdown();
+    }
 }
 
 // Under SDL's dummy video driver no OpenGL window can be made: the fall-back notice has

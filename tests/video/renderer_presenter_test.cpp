@@ -14,6 +14,14 @@ class renderer_presenter : public headless_app {
 protected:
     void SetUp() override {
         headless_app::SetUp();
+        // On a display with room for the default window (the dummy driver's has 1024 x 768).
+        app->shutdown();
+        app = std::make_unique<App>(folder.base());
+        app->usable_bounds = [](int, SDL_Rect* area) {
+            *area = SDL_Rect{0, 0, 1920, 1080};
+            return 0;
+        };
+        ASSERT_TRUE(app->startup());
         ASSERT_NE(app->presenter.renderer, nullptr);
         SDL_GetRendererOutputSize(app->presenter.renderer, &out_w, &out_h);
         // The default window: 3 x (400 x 300).
