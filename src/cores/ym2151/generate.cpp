@@ -148,14 +148,17 @@ void ym2151_engine::generate(int32_t& left, int32_t& right) {
     const ym2151_tables& tables = m_tables;
     const uint32_t noise_lfsr = m_regs.noise_lfsr;
     for (int i = 0; i < 8; ++i) {
+        if (m_silent & (1u << i)) continue;  // exactly 0 (silence.cpp)
         ym2151_channel& ch = m_regs.channel[i];
         const int32_t out = m_render[i](tables, noise_lfsr, ch);
         sum_left += out & ch.left_mask;
         sum_right += out & ch.right_mask;
     }
+    ++m_sample_count;
 
     if (++r.eg_divider == 3) clock_envelopes();
     if (m_csm_pending) csm_key_release();
+    if (m_settling) settle();
     left = dac(sum_left);
     right = dac(sum_right);
 }
