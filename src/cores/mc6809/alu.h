@@ -4,12 +4,21 @@
 // shifts, V after DAA) are left as they were.
 #pragma once
 
+#include <array>
+
 #include "cores/mc6809/registers.h"
 
 namespace mc6809_alu {
 using namespace cc_bits;
 
-inline uint8_t nz8(uint8_t r) { return uint8_t((r & 0x80 ? n : 0) | (r == 0 ? z : 0)); }
+// N and Z of every byte, looked up: nearly every instruction sets them.
+inline constexpr auto nz8_table = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned r = 0; r < 256; ++r) table[r] = uint8_t((r & 0x80 ? n : 0) | (r == 0 ? z : 0));
+    return table;
+}();
+
+inline uint8_t nz8(uint8_t r) { return nz8_table[r]; }
 inline uint8_t nz16(uint16_t r) { return uint8_t((r & 0x8000 ? n : 0) | (r == 0 ? z : 0)); }
 
 inline uint8_t add8(uint8_t& flags, uint8_t a, uint8_t b, uint8_t carry) {

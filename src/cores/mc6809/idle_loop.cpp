@@ -11,15 +11,32 @@
 // registers and flags at the end of the slice exactly those of an unskipped run.
 #include "cores/mc6809/mc6809.h"
 
+namespace {
+// A loop that has come round this many times in a row with other registers is no longer
+// watched. A polling loop settles after one round (its loads take their steady values).
+constexpr uint8_t restless_limit = 3;
+}  // namespace
+
 void mc6809e_device::watch_loop() {
-    const bool same = loop_.pure && loop_.nmi_armed == nmi_armed_ && loop_.regs == regs_;
-    if (same && idle_skip_ && down_counter_ > 0) {
-        const int32_t period = loop_.down_counter - down_counter_;
-        const uint64_t instructions = executed_ - loop_.executed;
-        const int32_t iterations = (down_counter_ - 1) / period;
-        down_counter_ -= iterations * period;
-        executed_ += uint64_t(iterations) * instructions;
-        skipped_ += uint64_t(iterations) * instructions;
+    if (loop_.pure && loop_.regs.pc == regs_.pc && loop_.nmi_armed == nmi_armed_) {
+        if (loop_.regs == regs_) {
+            loop_.changes = 0;
+            if (idle_skip_ && down_counter_ > 0) {
+                const int32_t period = loop_.down_counter - down_counter_;
+                const uint64_t instructions = executed_ - loop_.executed;
+                const int32_t iterations = (down_counter_ - 1) / period;
+                down_counter_ -= iterations * period;
+                executed_ += uint64_t(iterations) * instructions;
+                skipped_ += uint64_t(iterations) * instructions;
+            }
+        } else if (++loop_.changes == restless_limit) {
+            // Comes round without side effects but with other registers each time: a count
+            // or a computation, not a wait.
+            restless_heads_[regs_.pc >> 6] |= uint64_t(1) << (regs_.pc & 63);
+            loop_.changes = 0;
+        }
+    } else {
+        loop_.changes = 0;
     }
     loop_.regs = regs_;
     loop_.nmi_armed = nmi_armed_;

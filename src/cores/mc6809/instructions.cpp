@@ -21,6 +21,7 @@ bool mc6809e_device::set_direct_window(uint16_t start, uint32_t size, const uint
         first + pages > direct_page_count)
         return false;
     const bool tracked = writable && dirty && dirty->block_count() * state_block_bytes >= size;
+    if (read_pages_[first] != bytes) restless_heads_.fill(0);  // other code: watch every loop again
     for (uint32_t page = 0; page < pages; ++page) {
         const size_t offset = size_t(page) << direct_page_shift;
         read_pages_[first + page] = bytes + offset;
@@ -74,8 +75,8 @@ void mc6809e_device::device_reset() {
 void mc6809e_device::execute_run() {
     loop_.pure = false;  // a loop seen in an earlier slice proves nothing about this one
     while (down_counter_ > 0) {
-        if (lines_pending_ || wait_ != wait_state::none) [[unlikely]] {
-            if (lines_pending_) service_interrupts();
+        if (attention_) [[unlikely]] {
+            if (irq_ || firq_ || nmi_latched_) service_interrupts();
             if (wait_ != wait_state::none) {
                 down_counter_ = 0;  // CWAI or SYNC: the rest of the slice passes waiting
                 break;
@@ -111,7 +112,9 @@ void mc6809e_device::execute_set_input(int line, int state) {
 
 // ---- interrupts -------------------------------------------------------------------------
 
-void mc6809e_device::update_pending() { lines_pending_ = irq_ || firq_ || nmi_latched_; }
+void mc6809e_device::update_pending() {
+    attention_ = irq_ || firq_ || nmi_latched_ || wait_ != wait_state::none;
+}
 
 void mc6809e_device::push_entire_state() {
     push16(regs_.s, regs_.pc);
@@ -202,10 +205,14 @@ void mc6809e_device::cwai_i(uint16_t ea) {
     regs_.cc |= e;
     push_entire_state();
     wait_ = wait_state::cwai;
+    update_pending();
 }
 
 // SYNC waits for any interrupt line; service_interrupts decides whether it is taken or ignored.
-void mc6809e_device::sync(uint16_t) { wait_ = wait_state::sync; }
+void mc6809e_device::sync(uint16_t) {
+    wait_ = wait_state::sync;
+    update_pending();
+}
 
 void mc6809e_device::swi(uint16_t) {
     regs_.cc |= e;

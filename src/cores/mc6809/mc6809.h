@@ -114,11 +114,8 @@ private:
     // memory.h: direct pages first, the bus for the rest; the bus data is the low byte.
     uint8_t read8(uint16_t address);
     void write8(uint16_t address, uint8_t data);
-    uint16_t read16(uint16_t address) { return uint16_t(read8(address) << 8 | read8(uint16_t(address + 1))); }
-    void write16(uint16_t address, uint16_t data) {
-        write8(address, uint8_t(data >> 8));
-        write8(uint16_t(address + 1), uint8_t(data));
-    }
+    uint16_t read16(uint16_t address);
+    void write16(uint16_t address, uint16_t data);
     uint8_t fetch8() { return read8(regs_.pc++); }
     uint16_t fetch16() {
         uint16_t value = read16(regs_.pc);
@@ -160,6 +157,7 @@ private:
 
     // idle_loop.cpp
     void watch_loop();
+    bool restless(uint16_t head) const { return (restless_heads_[head >> 6] >> (head & 63)) & 1; }
 
     // Operations, each given the effective address its table entry's address form computed
     // (legend at the top of ops.h). Inline in ops.h unless marked "instructions.cpp".
@@ -273,20 +271,25 @@ private:
     bool nmi_level_ = false;
     bool nmi_latched_ = false;
     bool nmi_armed_ = false;
-    bool lines_pending_ = false;  // any of the above needs a look at the next instruction boundary
+    bool attention_ = false;  // a line or a CWAI/SYNC wait needs a look at the next instruction boundary
     wait_state wait_ = wait_state::none;
 
     // The candidate idle loop (idle_loop.cpp): the state at the last taken backward branch,
-    // and whether anything since could have had an effect outside the registers.
+    // whether anything since could have had an effect outside the registers, and how many
+    // times in a row the loop at this head came round with other registers.
     struct loop_watch {
         mc6809_registers regs;
         bool nmi_armed = false;
         bool pure = false;
+        uint8_t changes = 0;
         int32_t down_counter = 0;
         uint64_t executed = 0;
     };
     loop_watch loop_;
     bool idle_skip_ = true;
+    // Heads of loops that kept changing registers (counting loops): no longer watched, until
+    // the code in a window changes. Only a matter of speed; the results never depend on it.
+    std::array<uint64_t, 0x10000 / 64> restless_heads_{};
 
     // Direct pages: host memory for reads and writes, and the state block mark of each
     // writable page (a page never spans two blocks).

@@ -24,6 +24,20 @@ inline void mc6809e_device::write8(uint16_t address, uint8_t data) {
     bus_->write(address, data, 0xFF);
 }
 
+// Big-endian words: the high byte first, also on the bus.
+inline uint16_t mc6809e_device::read16(uint16_t address) {
+    const unsigned offset = address & (direct_page_bytes - 1);
+    const uint8_t* page = read_pages_[address >> direct_page_shift];
+    if (page && offset != direct_page_bytes - 1) [[likely]]
+        return uint16_t(page[offset] << 8 | page[offset + 1]);
+    return uint16_t(read8(address) << 8 | read8(uint16_t(address + 1)));
+}
+
+inline void mc6809e_device::write16(uint16_t address, uint16_t data) {
+    write8(address, uint8_t(data >> 8));
+    write8(uint16_t(address + 1), uint8_t(data));
+}
+
 // Immediate operands are read at their own address inside the instruction.
 template <mc6809_mode mode>
 inline uint16_t mc6809e_device::effective_address() {

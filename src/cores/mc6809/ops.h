@@ -96,7 +96,7 @@ bool mc6809e_device::holds() const {
 inline void mc6809e_device::take_branch(uint16_t target) {
     const bool backward = target < regs_.pc;
     regs_.pc = target;
-    if (backward) watch_loop();
+    if (backward && !restless(target)) watch_loop();
 }
 
 template <int condition>
