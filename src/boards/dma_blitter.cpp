@@ -33,8 +33,6 @@ dma_blitter::dma_blitter() = default;
 dma_blitter::~dma_blitter() = default;
 
 void dma_blitter::build(running_machine& machine, std::vector<uint8_t> graphics_rom) {
-    const size_t image = std::max(graphics_rom.size(), min_rom_image) + draw_reach_guard;
-    graphics_rom.resize(image, 0);
     rom_ = std::move(graphics_rom);
     vram_.assign(vram_cells, 0);
     vram_dirty_.resize(vram_cells * sizeof(uint16_t));
@@ -68,7 +66,8 @@ void dma_blitter::start() {
     }
     const uint16_t control = registers_[CONTROL];
     const uint32_t entry = (control & 0x1F) * 8u + ((control >> 12) & 7u);
-    blitter_draw_routines(transfer_.scaled(), control & control_skip_coded)[entry](transfer_, rom_.data(), vram_.data());
+    blitter_draw_routines(transfer_.scaled(), control & control_skip_coded)[entry](transfer_, rom_.data(), rom_.size(),
+                                                                                   vram_.data());
     mark_drawn_rows();
     completion_timer_->arm(completion_delay(), 0, time_never);
 }
@@ -80,9 +79,24 @@ void dma_blitter::mark_drawn_rows() {
     if (t.scaled()) rows = (int64_t(t.height) * 256 + t.step_y - 1) / std::max<int32_t>(t.step_y, 1);
     rows = std::min<int64_t>(rows, rows_in_vram);
     const int32_t dy = t.flip_y ? -1 : 1;
-    for (int32_t k = 0, y = t.y; k < rows; ++k, y = (y + dy) & (rows_in_vram - 1))
-        if (y >= t.clip_top && y <= t.clip_bottom)
-            vram_dirty_.mark_bytes(size_t(y) * cells_per_row * sizeof(uint16_t), 2 * cells_per_row * sizeof(uint16_t));
+    constexpr size_t row_bytes = cells_per_row * sizeof(uint16_t);
+    // Rows next to each other are marked as one span: rows first..last reach to the end of last + 1.
+    int32_t first = -1, last = -1;
+    const auto mark = [&] {
+        if (first >= 0) vram_dirty_.mark_bytes(size_t(first) * row_bytes, size_t(last - first + 2) * row_bytes);
+    };
+    for (int32_t k = 0, y = t.y; k < rows; ++k, y = (y + dy) & (rows_in_vram - 1)) {
+        if (y < t.clip_top || y > t.clip_bottom) continue;
+        if (first >= 0 && y == last + 1) {
+            last = y;
+        } else if (first >= 0 && y == first - 1) {
+            first = y;
+        } else {
+            mark();
+            first = last = y;
+        }
+    }
+    mark();
 }
 
 bool dma_blitter::decode_transfer() {
@@ -191,9 +205,9 @@ uint16_t dma_blitter::rom_read(uint32_t word) const {
     const uint32_t half = form_.window_half_words;
     const uint64_t offset = half ? uint64_t(rom_bank_base_[(word / half) & 1]) + uint64_t(word & (half - 1)) * 2
                                  : uint64_t(rom_bank_base_[0]) + uint64_t(word) * 2;
-    // A window moved up to the last bank, read high, reaches past the image: nothing there.
-    if (offset + 1 >= rom_.size()) return 0;
-    return uint16_t(rom_[offset] | rom_[offset + 1] << 8);
+    // Past the ROM's end (a short ROM, or a window moved up to the last bank) reads zero.
+    const auto byte = [this](uint64_t i) { return i < rom_.size() ? rom_[i] : 0u; };
+    return uint16_t(byte(offset) | byte(offset + 1) << 8);
 }
 
 // ---- display side ------------------------------------------------------------------------

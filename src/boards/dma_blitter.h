@@ -71,13 +71,6 @@ public:
     };
 
     static constexpr uint32_t vram_cells = 0x80000;
-    // Source addresses reach at most byte 0x1FFFFFF, so every ROM image is padded to this.
-    static constexpr size_t min_rom_image = 0x2000000;
-    // A transfer cannot read further than this past its start byte: at most 1023 + 255 source
-    // rows of at most 8 + 1023 x 8 bits (about 1.3 MB), plus a row's worth of scaled
-    // overshoot. The image carries this much zero fill beyond the ROM so the pixel loops need
-    // no bounds test.
-    static constexpr size_t draw_reach_guard = 0x200000 + 64;
     // Delay before the completion interrupt, per pixel drawn (or skipped over).
     static constexpr uint64_t nanoseconds_per_pixel = 41;
 
@@ -89,7 +82,8 @@ public:
     // The board's ROM form; set before build.
     void set_rom_form(const blitter_rom_form& form) { form_ = form; }
 
-    // Takes over the graphics ROM (pads it with zeros), clears video RAM and creates the
+    // Takes over the graphics ROM as it is (bytes past its end read as zero wherever a source
+    // address or the processor's window reaches them), clears video RAM and creates the
     // completion timer on the board's machine.
     void build(running_machine& machine, std::vector<uint8_t> graphics_rom);
 

@@ -1,11 +1,18 @@
 // The blitter's draw routines: one per combination of source coding, scaling, horizontal flip,
 // pixel-operation class and pixel width (512 in all, plus one that draws nothing), produced
-// from a single template so every mode is decided at compile time and the pixel loops test
-// nothing but the clip window.
+// from a single template so every mode is decided at compile time.
+//
+// A row is drawn in two steps: its visible source pixels are fetched into a byte buffer in
+// destination order (straight from the ROM's bytes where pixels are whole, aligned bytes), then
+// the pixel operation is applied to the destination cells eight at a time. A scaled row that
+// repeats the previous row's source row reuses the fetched pixels.
 //
 // Positions along a row and down the image are counted in 1/256 pixel (ix, iy); source
-// positions in bits of the graphics ROM, which is a little-endian bit stream.
+// positions in bits of the graphics ROM, which is a little-endian bit stream. The ROM is held
+// at its own size: bytes past its end read as zero.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 #include "boards/dma_blitter_state.h"
@@ -15,6 +22,8 @@ namespace {
 constexpr int32_t row_cells = 512;
 constexpr int32_t x_wrap = 0x3FF;
 constexpr int32_t y_wrap = 0x1FF;
+// The most cells one run of a row can reach before x wraps.
+constexpr int32_t max_run = 1024;
 
 // What an operation does to a zero or to a non-zero source pixel.
 enum class pixel_action { skip, copy, colour };
@@ -28,85 +37,197 @@ constexpr pixel_action nonzero_action(uint32_t op) {
     return (op & 8) ? pixel_action::colour : (op & 2) ? pixel_action::copy : pixel_action::skip;
 }
 
-// The 16-bit little-endian word at the byte holding `bit`, shifted down to it; the caller masks.
-inline uint32_t read_source(const uint8_t* rom, uint32_t bit) {
+// The graphics ROM: reads past its end give zero.
+struct rom_view {
+    const uint8_t* bytes;
+    size_t size;
+
+    uint32_t byte(size_t i) const { return i < size ? bytes[i] : 0; }
+    // The 16-bit little-endian word at the byte holding `bit`, shifted down to it; the caller masks.
+    uint32_t bits(uint32_t bit) const {
+        const size_t i = bit >> 3;
+        return (byte(i) | byte(i + 1) << 8) >> (bit & 7);
+    }
+    // Whether reading the word at `bit` (and every lower one) needs no bounds test.
+    bool holds(uint32_t bit) const { return (size_t(bit) >> 3) + 1 < size; }
+};
+
+inline uint32_t read_bits(const uint8_t* rom, uint32_t bit) {
     const uint8_t* p = rom + (bit >> 3);
     return (uint32_t(p[0]) | uint32_t(p[1]) << 8) >> (bit & 7);
 }
 
-template <pixel_action Zero, pixel_action NonZero, int Bpp>
-inline void apply(uint16_t& cell, const uint8_t* rom, uint32_t bit, uint16_t palette, uint16_t coloured) {
-    if constexpr (Zero == pixel_action::colour && NonZero == pixel_action::colour) {
-        cell = coloured;  // the source is never looked at
+template <pixel_action Zero, pixel_action NonZero>
+constexpr bool reads_source = !(Zero == pixel_action::colour && NonZero == pixel_action::colour);
+
+template <pixel_action Zero, pixel_action NonZero>
+inline uint16_t apply(uint16_t old, uint32_t pixel, uint16_t palette, uint16_t coloured) {
+    const uint16_t if_zero = Zero == pixel_action::copy ? palette : Zero == pixel_action::colour ? coloured : old;
+    const uint16_t if_nonzero = NonZero == pixel_action::copy     ? uint16_t(palette | pixel)
+                                : NonZero == pixel_action::colour ? coloured
+                                                                  : old;
+    // A select rather than a branch: sprite edges make the zero test unpredictable.
+    return pixel ? if_nonzero : if_zero;
+}
+
+using cells8 = uint16_t __attribute__((vector_size(16)));
+using bytes16 = uint8_t __attribute__((vector_size(16)));
+using words2 = uint64_t __attribute__((vector_size(16)));
+
+// The operation on `n` cells from their source pixels `px` (one byte each), eight at a time.
+template <pixel_action Zero, pixel_action NonZero>
+inline void apply_span(uint16_t* cells, const uint8_t* px, int32_t n, uint16_t palette, uint16_t coloured) {
+    int32_t i = 0;
+    const cells8 palette8 = cells8{} + palette;
+    const cells8 coloured8 = cells8{} + coloured;
+    if constexpr (!reads_source<Zero, NonZero>) {
+        for (; i + 8 <= n; i += 8) std::memcpy(cells + i, &coloured8, sizeof coloured8);
+        for (; i < n; ++i) cells[i] = coloured;
+        return;
+    }
+    const auto apply8 = [&](uint16_t* to, cells8 pixel) {
+        cells8 old;
+        std::memcpy(&old, to, sizeof old);
+        const cells8 nonzero = (cells8)(pixel != 0);  // all ones where the pixel is not zero
+        const cells8 if_zero = Zero == pixel_action::copy ? palette8 : Zero == pixel_action::colour ? coloured8 : old;
+        const cells8 if_nonzero = NonZero == pixel_action::copy     ? (pixel | palette8)
+                                  : NonZero == pixel_action::colour ? coloured8
+                                                                    : old;
+        const cells8 out = (nonzero & if_nonzero) | (~nonzero & if_zero);
+        std::memcpy(to, &out, sizeof out);
+    };
+    // Source bytes interleaved with zero bytes are the pixels widened to cells.
+    for (; i + 16 <= n; i += 16) {
+        bytes16 bytes;
+        std::memcpy(&bytes, px + i, sizeof bytes);
+        apply8(cells + i, (cells8)__builtin_shufflevector(bytes, bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21,
+                                                          6, 22, 7, 23));
+        apply8(cells + i + 8, (cells8)__builtin_shufflevector(bytes, bytes16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28,
+                                                              13, 29, 14, 30, 15, 31));
+    }
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, px + i, sizeof eight);
+        const bytes16 bytes = (bytes16)words2{eight, 0};
+        apply8(cells + i, (cells8)__builtin_shufflevector(bytes, bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21,
+                                                          6, 22, 7, 23));
+    }
+    for (; i < n; ++i) cells[i] = apply<Zero, NonZero>(cells[i], px[i], palette, coloured);
+}
+
+// Where one row's pixels come from and go. Drawn pixel k (0 <= k < count) lands at
+// x + k (x - k flipped), wrapping at 1024, and comes from source column c at bit
+// data + offset + c x bpp, where c = k unscaled and (ix + k step) / 256 scaled.
+struct row_plan {
+    uint32_t offset = 0;
+    int32_t ix = 0;
+    int32_t x = 0;
+    int32_t count = 0;
+};
+
+// `pre` and `post` are the pixels the skip byte says are missing before and after the stored
+// ones. The pre-skip moves the destination; the start skip moves only the source.
+template <bool Scaled, bool FlipX, int Bpp>
+row_plan plan_row(const blitter_transfer& t, int32_t pre, int32_t post) {
+    constexpr int32_t dx = FlipX ? -1 : 1;
+    row_plan p;
+    if constexpr (!Scaled) {
+        p.ix = pre << 8;
+        p.x = (t.x + dx * pre) & x_wrap;
     } else {
-        const uint32_t pixel = read_source(rom, bit) & ((1u << Bpp) - 1);
-        const uint16_t old = cell;
-        const uint16_t if_zero = Zero == pixel_action::copy     ? palette
-                                 : Zero == pixel_action::colour ? coloured
-                                                                : old;
-        const uint16_t if_nonzero = NonZero == pixel_action::copy     ? uint16_t(palette | pixel)
-                                    : NonZero == pixel_action::colour ? coloured
-                                                                      : old;
-        // A select rather than a branch: sprite edges make the zero test unpredictable.
-        cell = pixel ? if_nonzero : if_zero;
+        const int32_t first = (pre << 8) / t.step_x;
+        p.ix = first * t.step_x;
+        p.x = (t.x + dx * first) & x_wrap;
+    }
+    uint32_t skipped = 0;
+    const int32_t start = t.start_skip << 8;
+    if (p.ix < start) {
+        if constexpr (!Scaled) {
+            skipped = uint32_t(t.start_skip - (p.ix >> 8)) * Bpp;
+            p.ix = start;
+        } else {
+            // Only whole steps are skipped, so the first drawn pixel stays on the step grid.
+            const int32_t gap = start - p.ix;
+            const int32_t d = gap - gap % t.step_x;
+            p.ix += d;
+            skipped = uint32_t(d >> 8) * Bpp;
+        }
+    }
+    const int32_t end = (t.width - std::max(t.end_skip, post)) << 8;
+    if (p.ix >= end) return p;
+    if constexpr (!Scaled) {
+        p.count = (end - p.ix) >> 8;
+        p.offset = skipped;
+    } else {
+        p.count = (end - p.ix + t.step_x - 1) / t.step_x;
+        p.offset = skipped - uint32_t(p.ix >> 8) * Bpp;  // the source moves by whole columns crossed
+    }
+    return p;
+}
+
+template <bool Scaled, int Bpp>
+inline uint32_t column_bit(uint32_t base, const row_plan& p, int32_t step, int32_t k) {
+    if constexpr (Scaled) return base + uint32_t((p.ix + k * step) >> 8) * Bpp;
+    return base + uint32_t(k) * Bpp;
+}
+
+// Source pixels of `n` cells in destination order, the first being drawn pixel `k`; each
+// further cell is the next drawn pixel, or the one before when flipped. `Bounded` reads
+// through the ROM's end test, for the rare row that reaches past it.
+template <bool Scaled, bool FlipX, int Bpp, bool Bounded>
+void fetch(uint8_t* px, int32_t n, rom_view rom, uint32_t base, const row_plan& p, int32_t step, int32_t k) {
+    constexpr int32_t dk = FlipX ? -1 : 1;
+    if constexpr (Bpp == 8 && !Bounded) {
+        if ((base & 7) == 0) {  // whole bytes
+            if constexpr (!Scaled) {
+                const uint8_t* bytes = rom.bytes + (base >> 3);
+                for (int32_t j = 0; j < n; ++j) px[j] = bytes[k + dk * j];
+            } else {
+                // Counted from the row's first column read: `base` itself may lie before the ROM.
+                const uint8_t* bytes = rom.bytes + ((base + uint32_t(p.ix >> 8) * 8) >> 3);
+                int32_t pos = (p.ix & 0xFF) + k * step;
+                for (int32_t j = 0; j < n; ++j, pos += dk * step) px[j] = bytes[pos >> 8];
+            }
+            return;
+        }
+    }
+    constexpr uint32_t mask = (1u << Bpp) - 1;
+    for (int32_t j = 0; j < n; ++j) {
+        const uint32_t bit = column_bit<Scaled, Bpp>(base, p, step, k + dk * j);
+        px[j] = uint8_t((Bounded ? rom.bits(bit) : read_bits(rom.bytes, bit)) & mask);
     }
 }
 
-// One destination row. `data` is the bit address of the row's first stored pixel; `pre` and
-// `post` are the pixels the skip byte says are missing before and after the stored ones.
+// Fetched source pixels of the last drawn row, kept while scaled rows repeat it.
+struct row_cache {
+    bool valid = false;
+    uint32_t data = 0;  // the row's first stored pixel: with the transfer it fixes every pixel
+    uint8_t px[max_run];
+};
+
+// One destination row; `data` is the bit address of the row's first stored pixel.
 template <bool Scaled, bool FlipX, pixel_action Zero, pixel_action NonZero, int Bpp>
-inline void draw_row(const blitter_transfer& t, const uint8_t* rom, uint16_t* row, uint32_t data,
-                     int32_t pre, int32_t post) {
+inline void draw_row(const blitter_transfer& t, rom_view rom, uint16_t* row, uint32_t data, const row_plan& p,
+                     row_cache& cache) {
     constexpr int32_t dx = FlipX ? -1 : 1;
+    constexpr bool reads = reads_source<Zero, NonZero>;
     const uint16_t palette = t.palette;
     const uint16_t coloured = uint16_t(t.palette | t.colour);
     const int32_t left = t.clip_left;
     const int32_t right = t.clip_right;
-
-    // The pre-skip moves the destination; the start skip below moves only the source.
-    int32_t ix;
-    int32_t x;
-    uint32_t src = data;
-    if constexpr (!Scaled) {
-        ix = pre << 8;
-        x = (t.x + dx * pre) & x_wrap;
-    } else {
-        const int32_t first = (pre << 8) / t.step_x;
-        ix = first * t.step_x;
-        x = (t.x + dx * first) & x_wrap;
-    }
-    const int32_t start = t.start_skip << 8;
-    if (ix < start) {
-        if constexpr (!Scaled) {
-            src += uint32_t(t.start_skip - (ix >> 8)) * Bpp;
-            ix = start;
-        } else {
-            // Only whole steps are skipped, so the first drawn pixel stays on the step grid.
-            const int32_t gap = start - ix;
-            const int32_t d = gap - gap % t.step_x;
-            ix += d;
-            src += uint32_t(d >> 8) * Bpp;
-        }
-    }
-    const int32_t end = (t.width - std::max(t.end_skip, post)) << 8;
-    if (ix >= end) return;
-
-    // Destination pixels of this row, and where pixel k's source lies.
-    int32_t count;
-    uint32_t base;  // unscaled: source of pixel 0; scaled: source of column 0
-    if constexpr (!Scaled) {
-        count = (end - ix) >> 8;
-        base = src;
-    } else {
-        count = (end - ix + t.step_x - 1) / t.step_x;
-        base = src - uint32_t(ix >> 8) * Bpp;  // the source moves by whole columns crossed
-    }
+    const uint32_t base = data + p.offset;
+    // Reads up to the last pixel's word: inside the ROM, the fetch needs no bounds test.
+    const bool inside = !reads || rom.holds(column_bit<Scaled, Bpp>(base, p, t.step_x, p.count - 1));
+    // At most two runs then, which together fit the cache.
+    const bool cacheable = Scaled && p.count <= max_run;
+    const bool cached = cacheable && cache.valid && cache.data == data;
+    int32_t filled = 0;
 
     // Split the row where x wraps; within a run x is monotonic, so the clip window is one
-    // range of pixel indices and the pixel loop needs no tests.
-    int32_t k = 0;
-    while (k < count) {
-        const int32_t run = std::min(count - k, FlipX ? x + 1 : 1024 - x);
+    // range of pixel indices and the pixel loops need no tests.
+    int32_t x = p.x;
+    for (int32_t k = 0; k < p.count;) {
+        const int32_t run = std::min(p.count - k, FlipX ? x + 1 : 1024 - x);
         int32_t lo, hi;  // visible pixels k + lo .. k + hi of this run
         if constexpr (!FlipX) {
             lo = std::max(0, left - x);
@@ -115,18 +236,146 @@ inline void draw_row(const blitter_transfer& t, const uint8_t* rom, uint16_t* ro
             lo = std::max(0, x - right);
             hi = std::min(run - 1, x - left);
         }
-        uint16_t* cell = row + x + dx * lo;
-        if constexpr (!Scaled) {
-            uint32_t bit = base + uint32_t(k + lo) * Bpp;
-            for (int32_t i = lo; i <= hi; ++i, cell += dx, bit += Bpp)
-                apply<Zero, NonZero, Bpp>(*cell, rom, bit, palette, coloured);
-        } else {
-            int32_t pos = ix + (k + lo) * t.step_x;
-            for (int32_t i = lo; i <= hi; ++i, cell += dx, pos += t.step_x)
-                apply<Zero, NonZero, Bpp>(*cell, rom, base + uint32_t(pos >> 8) * Bpp, palette, coloured);
+        if (lo <= hi) {
+            const int32_t n = hi - lo + 1;
+            uint16_t* cells = row + (FlipX ? x - hi : x + lo);
+            const uint8_t* px = nullptr;
+            if constexpr (reads) {
+                if (!Scaled && !FlipX && Bpp == 8 && inside && (base & 7) == 0) {
+                    px = rom.bytes + (base >> 3) + (k + lo);  // the ROM's own bytes, in order
+                } else {
+                    uint8_t* buffer = cache.px + (cacheable ? filled : 0);
+                    if (!cached) {
+                        const int32_t first = FlipX ? k + hi : k + lo;
+                        if (inside)
+                            fetch<Scaled, FlipX, Bpp, false>(buffer, n, rom, base, p, t.step_x, first);
+                        else
+                            fetch<Scaled, FlipX, Bpp, true>(buffer, n, rom, base, p, t.step_x, first);
+                    }
+                    px = buffer;
+                    filled += n;
+                }
+            }
+            apply_span<Zero, NonZero>(cells, px, n, palette, coloured);
         }
         k += run;
         x = (x + dx * run) & x_wrap;
+    }
+    if constexpr (reads && Scaled) {
+        cache.valid = cacheable;
+        cache.data = data;
+    }
+}
+
+// What every row of a transfer without skip bytes shares, when a row has at most two runs
+// (its pixels fit one run's width): the visible runs, and for each visible cell in
+// destination order where its source pixel lies from the row's first stored pixel (in bytes
+// at 8 bits a pixel, else in bits). A row is then one table-driven fetch and the runs.
+struct transfer_plan {
+    struct run {
+        int32_t cell;   // first cell from the row's start
+        int32_t first;  // its first entry in `source`
+        int32_t n;
+    };
+    std::array<run, 2> runs;
+    int32_t run_count = 0;
+    int32_t cells = 0;
+    uint32_t last_bit = 0;  // the highest source bit read, from the row's first stored pixel
+    std::array<uint32_t, max_run> source;
+};
+
+// False when a row has more pixels than one run holds (wide, scaled-up rows wrapping more than
+// once); such transfers draw row by row.
+template <bool Scaled, bool FlipX, int Bpp>
+bool make_plan(const blitter_transfer& t, const row_plan& p, transfer_plan& plan) {
+    if (p.count > max_run) return false;
+    constexpr int32_t dx = FlipX ? -1 : 1;
+    plan.last_bit = column_bit<Scaled, Bpp>(p.offset, p, t.step_x, p.count - 1);
+    int32_t x = p.x;
+    for (int32_t k = 0; k < p.count;) {
+        const int32_t run = std::min(p.count - k, FlipX ? x + 1 : 1024 - x);
+        int32_t lo, hi;
+        if constexpr (!FlipX) {
+            lo = std::max(0, t.clip_left - x);
+            hi = std::min(run - 1, t.clip_right - x);
+        } else {
+            lo = std::max(0, x - t.clip_right);
+            hi = std::min(run - 1, x - t.clip_left);
+        }
+        if (lo <= hi) {
+            const int32_t n = hi - lo + 1;
+            plan.runs[size_t(plan.run_count++)] = {FlipX ? x - hi : x + lo, plan.cells, n};
+            for (int32_t j = 0; j < n; ++j) {
+                const uint32_t bit = column_bit<Scaled, Bpp>(p.offset, p, t.step_x, FlipX ? k + hi - j : k + lo + j);
+                plan.source[size_t(plan.cells++)] = Bpp == 8 ? bit >> 3 : bit;
+            }
+        }
+        k += run;
+        x = (x + dx * run) & x_wrap;
+    }
+    return true;
+}
+
+// The source pixels of a planned row whose first stored pixel is at bit `data`.
+template <int Bpp, bool Bounded>
+void fetch_planned(uint8_t* px, const transfer_plan& plan, rom_view rom, uint32_t data) {
+    const uint32_t* source = plan.source.data();
+    const int32_t n = plan.cells;
+    if constexpr (Bpp == 8 && !Bounded) {
+        if ((data & 7) == 0) {  // whole bytes
+            const uint8_t* bytes = rom.bytes + (data >> 3);
+            int32_t j = 0;
+            for (; j + 4 <= n; j += 4) {
+                px[j] = bytes[source[j]];
+                px[j + 1] = bytes[source[j + 1]];
+                px[j + 2] = bytes[source[j + 2]];
+                px[j + 3] = bytes[source[j + 3]];
+            }
+            for (; j < n; ++j) px[j] = bytes[source[j]];
+            return;
+        }
+    }
+    constexpr uint32_t mask = (1u << Bpp) - 1;
+    for (int32_t j = 0; j < n; ++j) {
+        const uint32_t bit = data + (Bpp == 8 ? source[j] << 3 : source[j]);
+        px[j] = uint8_t((Bounded ? rom.bits(bit) : read_bits(rom.bytes, bit)) & mask);
+    }
+}
+
+template <bool Scaled, bool FlipX, pixel_action Zero, pixel_action NonZero, int Bpp>
+inline void draw_planned_row(const blitter_transfer& t, rom_view rom, uint16_t* row, uint32_t data,
+                             const transfer_plan& plan, row_cache& cache) {
+    const uint16_t palette = t.palette;
+    const uint16_t coloured = uint16_t(t.palette | t.colour);
+    const uint8_t* px = nullptr;
+    if constexpr (reads_source<Zero, NonZero>) {
+        // Whole bytes read only the bytes themselves; other rows read a 16-bit word a pixel.
+        const bool whole_bytes = Bpp == 8 && (data & 7) == 0;
+        const bool inside = whole_bytes ? (data >> 3) + size_t(plan.last_bit >> 3) < rom.size
+                                        : rom.holds(data + plan.last_bit);
+        if (!Scaled && !FlipX && whole_bytes && inside) {
+            // Each run's source is the ROM's own bytes, in order.
+            for (int32_t r = 0; r < plan.run_count; ++r) {
+                const transfer_plan::run& run = plan.runs[size_t(r)];
+                apply_span<Zero, NonZero>(row + run.cell, rom.bytes + (data >> 3) + plan.source[size_t(run.first)],
+                                          run.n, palette, coloured);
+            }
+            return;
+        }
+        // A scaled row repeating the last row's source row has its pixels fetched already.
+        if (!(Scaled && cache.valid && cache.data == data)) {
+            if (inside)
+                fetch_planned<Bpp, false>(cache.px, plan, rom, data);
+            else
+                fetch_planned<Bpp, true>(cache.px, plan, rom, data);
+            cache.valid = true;
+            cache.data = data;
+        }
+        px = cache.px;
+    }
+    for (int32_t r = 0; r < plan.run_count; ++r) {
+        const transfer_plan::run& run = plan.runs[size_t(r)];
+        apply_span<Zero, NonZero>(row + run.cell, px ? px + run.first : nullptr, run.n, palette, coloured);
     }
 }
 
@@ -136,27 +385,39 @@ inline uint32_t stored_pixels(int32_t width, int32_t pre, int32_t post) {
 }
 
 template <bool SkipCoded, bool Scaled, bool FlipX, pixel_action Zero, pixel_action NonZero, int Bpp>
-void draw(const blitter_transfer& t, const uint8_t* rom, uint16_t* vram) {
+void draw(const blitter_transfer& t, const uint8_t* rom_bytes, size_t rom_size, uint16_t* vram) {
     if (t.height == 0) return;
+    const rom_view rom{rom_bytes, rom_size};
     const int32_t dy = t.flip_y ? -1 : 1;
     int32_t y = t.y;
     uint32_t row = t.source;  // bit address of the current source row (its skip byte if coded)
     int32_t rows_left = t.height;
     int32_t iy = 0;
     const int32_t iy_end = t.height << 8;
+    // Rows without skip bytes are all laid out alike.
+    const row_plan plain = SkipCoded ? row_plan{} : plan_row<Scaled, FlipX, Bpp>(t, 0, 0);
+    transfer_plan plan;
+    const bool planned = !SkipCoded && plain.count > 0 && make_plan<Scaled, FlipX, Bpp>(t, plain, plan);
+    row_cache cache;
 
     for (;;) {
         int32_t pre = 0;
         int32_t post = 0;
         uint32_t data = row;
         if constexpr (SkipCoded) {
-            const uint32_t skip = read_source(rom, row) & 0xFF;
+            const uint32_t skip = rom.bits(row) & 0xFF;
             pre = int32_t(skip & 0xF) << t.pre_shift;
             post = int32_t(skip >> 4) << t.post_shift;
             data = row + 8;
         }
-        if (y >= t.clip_top && y <= t.clip_bottom)
-            draw_row<Scaled, FlipX, Zero, NonZero, Bpp>(t, rom, vram + y * row_cells, data, pre, post);
+        if (planned) {
+            if (y >= t.clip_top && y <= t.clip_bottom)
+                draw_planned_row<Scaled, FlipX, Zero, NonZero, Bpp>(t, rom, vram + y * row_cells, data, plan, cache);
+        } else if (y >= t.clip_top && y <= t.clip_bottom) {
+            const row_plan p = SkipCoded ? plan_row<Scaled, FlipX, Bpp>(t, pre, post) : plain;
+            if (p.count > 0)
+                draw_row<Scaled, FlipX, Zero, NonZero, Bpp>(t, rom, vram + y * row_cells, data, p, cache);
+        }
         y = (y + dy) & y_wrap;
 
         if constexpr (!Scaled) {
@@ -172,7 +433,7 @@ void draw(const blitter_transfer& t, const uint8_t* rom, uint16_t* vram) {
                 if (passed >= 1) {
                     row = data + stored_pixels(t.width, pre, post) * Bpp;
                     for (int32_t i = 1; i < passed; ++i) {
-                        const uint32_t skip = read_source(rom, row) & 0xFF;
+                        const uint32_t skip = rom.bits(row) & 0xFF;
                         const int32_t p = int32_t(skip & 0xF) << t.pre_shift;
                         const int32_t q = int32_t(skip >> 4) << t.post_shift;
                         row += 8 + stored_pixels(t.width, p, q) * Bpp;
@@ -187,7 +448,7 @@ void draw(const blitter_transfer& t, const uint8_t* rom, uint16_t* vram) {
     }
 }
 
-void draw_nothing(const blitter_transfer&, const uint8_t*, uint16_t*) {}
+void draw_nothing(const blitter_transfer&, const uint8_t*, size_t, uint16_t*) {}
 
 // Entry = (CONTROL & 0x1F) x 8 + bits-per-pixel field: operation in bits 3-6, flip in bit 7.
 template <bool Scaled, bool SkipCoded, size_t Entry>

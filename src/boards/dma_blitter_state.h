@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The registers decoded at a start, in the widths the hardware uses. Signed where the draw
@@ -27,8 +28,9 @@ struct blitter_transfer {
     bool scaled() const { return step_x != 0x100 || step_y != 0x100; }
 };
 
-// Draws one whole transfer into video RAM (0x80000 cells) from the padded ROM image.
-using blitter_draw_routine = void (*)(const blitter_transfer&, const uint8_t* rom, uint16_t* vram);
+// Draws one whole transfer into video RAM (0x80000 cells) from the ROM image of `rom_size`
+// bytes; the bytes past it read as zero.
+using blitter_draw_routine = void (*)(const blitter_transfer&, const uint8_t* rom, size_t rom_size, uint16_t* vram);
 using blitter_draw_table = std::array<blitter_draw_routine, 256>;
 
 // One table per (scaled, skip-coded); entry = (CONTROL & 0x1F) x 8 + bits-per-pixel field, so

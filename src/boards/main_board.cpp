@@ -94,7 +94,9 @@ main_board::main_board(const main_board_config& config, std::vector<uint8_t>&& p
     cpu_.start();
 
     blitter_.set_rom_form(config.rom_form);
-    blitter_.build(machine_, cut_or_pad(std::move(graphics), config.graphics_rom_size, 0x00));
+    // A short graphics ROM stays short: the blitter reads zeros past its end.
+    if (graphics.size() > config.graphics_rom_size) graphics = cut_or_pad(std::move(graphics), config.graphics_rom_size, 0x00);
+    blitter_.build(machine_, std::move(graphics));
     // The blitter's interrupt output is the TMS34010's external interrupt 1.
     blitter_.interrupt_hook = [this](int state) { cpu_.set_line(0, state); };
 }

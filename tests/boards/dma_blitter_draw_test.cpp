@@ -451,6 +451,32 @@ TEST(dma_blitter_draw, height_zero_draws_nothing) {
     EXPECT_EQ(rig.region(0, 0, 2, 1), (std::vector<uint16_t>(2, pattern)));
 }
 
+// The ROM is held at its own size: a transfer running off its end reads zeros there, in every
+// fetch path (whole bytes, packed pixels, scaled, flipped, skip-coded), as if it were padded.
+TEST(dma_blitter_draw, rows_running_off_a_short_rom_read_zeros) {
+    struct short_case {
+        int bpp;
+        uint32_t source;
+        uint16_t control, scale_x, scale_y;
+    };
+    const short_case cases[] = {
+        {8, 0, 0x0003, 0, 0},        {8, 0, 0x0013, 0, 0},       {8, 8, 0x0001, 0x80, 0x80},
+        {8, 0, 0x0013, 0x60, 0x90},  {5, 3, 0x0003, 0, 0},       {5, 3, 0x0013, 0x80, 0x80},
+        {8, 0, 0x0083, 0, 0},        {8, 0, 0x0083, 0xC0, 0x80}, {3, 1, 0x0093, 0x70, 0x100},
+    };
+    for (const short_case& c : cases) {
+        bit_image image;  // 6 bytes of non-zero pixels; the transfer wants about 24 bytes
+        for (int i = 0; image.bit < 48; ++i) image.put(uint32_t(1 + i % 5), 1);
+        blitter_rig rig(image.bytes);
+        rig.fill(0, 0, 64, 40, pattern);
+        const uint16_t control = uint16_t(c.control | bpp_field(c.bpp));
+        const blit b{.source = c.source, .x = 20, .y = 5, .width = 8, .height = 3, .control = control,
+                     .scale_x = c.scale_x, .scale_y = c.scale_y};
+        EXPECT_EQ(check_draw(rig, b, image.bytes, c.bpp), "")
+            << "bpp " << c.bpp << " control " << c.control << " scale " << c.scale_x << "/" << c.scale_y;
+    }
+}
+
 // The largest transfers from the highest source address read past the end of a full 32 MB
 // image; they must not fault, and the zero fill beyond the ROM reads as zero.
 TEST(dma_blitter_draw, transfers_reaching_past_the_image_read_zeros) {

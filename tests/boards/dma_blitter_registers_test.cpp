@@ -154,8 +154,9 @@ TEST(dma_blitter_start, source_address_rules_of_both_boards) {
         {"operation 15 keeps the address", true, 0x00000100, 15, true, 0x00000100},
     };
     for (const source_case& c : cases) {
-        // One marker byte where the pixel should come from (operations 12-15 ignore it).
-        std::vector<uint8_t> rom(dma_blitter::min_rom_image, 0);
+        // One marker byte where the pixel should come from (operations 12-15 ignore it), in
+        // an image as large as a source address reaches.
+        std::vector<uint8_t> rom(0x2000000, 0);
         rom[c.source >> 3] = 0x42;
         blitter_rig rig(std::move(rom), c.large_rom);
         rig.cell(0, 0) = pattern;

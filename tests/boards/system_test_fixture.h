@@ -1,6 +1,6 @@
-// The boards' system-test programs (tests/boards/system_test/, system_test_osprey/) built into
-// data folders once per test program by the system_test_data tool, and runs of the headless
-// runner on them.
+// The boards' system-test programs (tests/boards/system_test/, system_test_osprey/) and board
+// A's busy program (busy_test/) built into data folders once per test program by the
+// system_test_data tool, and runs of the headless runner on them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,27 +46,27 @@ inline void build_data_folder(const char* sources_folder, const fs::path& base, 
     if (status != 0) throw std::runtime_error("system_test_data failed (" + std::to_string(status) + "): " + output);
 }
 
-// The base folder holding data/dunkora/ with board A's assembled program; built on first use.
-inline const fs::path& base_folder() {
-    static temp_folder folder;
-    static bool built = false;
-    if (!built) {
-        build_data_folder("system_test", folder.path(), "dunkora");
-        built = true;
+// A base folder holding data/SHORT_NAME/ built from tests/boards/SOURCES_FOLDER; built on
+// first use, once per test program.
+inline const fs::path& built_base_folder(const char* sources_folder, const char* short_name) {
+    static std::map<std::string, temp_folder> folders;
+    const std::string key = std::string(sources_folder) + "/" + short_name;
+    auto found = folders.find(key);
+    if (found == folders.end()) {
+        found = folders.try_emplace(key).first;
+        build_data_folder(sources_folder, found->second.path(), short_name);
     }
-    return folder.path();
+    return found->second.path();
 }
 
-// The base folder holding data/skyloft/ with board B's assembled program.
-inline const fs::path& osprey_base_folder() {
-    static temp_folder folder;
-    static bool built = false;
-    if (!built) {
-        build_data_folder("system_test_osprey", folder.path(), "skyloft");
-        built = true;
-    }
-    return folder.path();
-}
+// Board A's system-test program in data/dunkora/.
+inline const fs::path& base_folder() { return built_base_folder("system_test", "dunkora"); }
+
+// Board B's system-test program in data/skyloft/.
+inline const fs::path& osprey_base_folder() { return built_base_folder("system_test_osprey", "skyloft"); }
+
+// Board A's busy program (tests/boards/busy_test) in data/dunkora/.
+inline const fs::path& busy_base_folder() { return built_base_folder("busy_test", "dunkora"); }
 
 inline std::vector<uint8_t> read_bytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -87,9 +88,9 @@ struct headless_run {
     std::string output;
     std::vector<int16_t> audio;
 
-    headless_run(const fs::path& base, const std::string& game) {
+    headless_run(const fs::path& base, const std::string& game, int frames = 60) {
         const std::string command = quoted(tool("dunkora_headless")) + " --base " + quoted(base) +
-                                    " --frames 60 --png " + quoted(out.path() / "frame.png") + " --wav " +
+                                    " --frames " + std::to_string(frames) + " --png " + quoted(out.path() / "frame.png") + " --wav " +
                                     quoted(out.path() / "sound.wav") + " --ram " + quoted(out.path() / "ram.bin") +
                                     " --sound-ram " + quoted(out.path() / "sound_ram.bin") + " --nvram " +
                                     quoted(out.path() / "cmos.nv") + " --hash-log " + quoted(out.path() / "hashes.txt") + " " +

@@ -4,7 +4,7 @@
 //   system_test_data SOURCE_DIR BASE_DIR [SHORTNAME]
 //
 // The images go to BASE_DIR/data/SHORTNAME/ (default "dunkora") as program.bin and gfx.bin.
-// For a board A game SOURCE_DIR is tests/boards/system_test and the sound ROMs go to
+// For a board A game SOURCE_DIR is tests/boards/system_test (or busy_test) and the sound ROMs go to
 // sound/u3.bin, u12.bin, u13.bin; for a board B game (skyloft, maxloft) it is
 // tests/boards/system_test_osprey and the first sound ROM goes to sound/u2.bin.
 #include <cstdio>

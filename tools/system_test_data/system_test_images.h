@@ -5,7 +5,7 @@
 // Board A's source folder (tests/boards/system_test) holds main.asm (TMS34010, placed in the
 // program ROM at 0xFF800000), gfx.asm (graphics ROM as TMS34010 .word data from bit address
 // 0), sound.asm (6809, the fixed top 16 KiB of the sound ROM) and u12.asm, u13.asm (sample
-// ROMs as 6809 data).
+// ROMs as 6809 data). Board A's busy program (tests/boards/busy_test) has the same five files.
 //
 // Board B's (tests/boards/system_test_osprey) holds main.asm (TMS34010) and sound.asm
 // (ADSP-2105, booted from page 0 of the sound ROM); its graphics are board A's gfx.asm,
