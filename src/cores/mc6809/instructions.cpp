@@ -72,6 +72,16 @@ void mc6809e_device::device_reset() {
     if (bus_) regs_.pc = read16(0xFFFE);
 }
 
+// One instruction of `page`; the prefixes dispatch again into theirs. The counter counts a
+// prefixed instruction once.
+MC6809_ALWAYS_INLINE void mc6809e_device::dispatch(int page) {
+    opcode_ = fetch8();
+    const opcode_entry& entry = tables_->ops[size_t(page)][opcode_];
+    down_counter_ -= int32_t(entry.cycles);
+    executed_ += page == 0;
+    entry.handler(*this);
+}
+
 void mc6809e_device::execute_run() {
     loop_.pure = false;  // a loop seen in an earlier slice proves nothing about this one
     while (down_counter_ > 0) {
@@ -84,16 +94,6 @@ void mc6809e_device::execute_run() {
         }
         dispatch(0);
     }
-}
-
-// One instruction of `page`; the prefixes dispatch again into theirs. The counter counts a
-// prefixed instruction once.
-void mc6809e_device::dispatch(int page) {
-    opcode_ = fetch8();
-    const opcode_entry& entry = tables_->ops[size_t(page)][opcode_];
-    down_counter_ -= int32_t(entry.cycles);
-    executed_ += page == 0;
-    entry.handler(*this);
 }
 
 void mc6809e_device::execute_set_input(int line, int state) {
@@ -162,6 +162,62 @@ void mc6809e_device::service_interrupts() {
         wait_ = wait_state::none;  // a masked interrupt ends SYNC without being taken
     }
     update_pending();
+}
+
+// ---- indexed addressing ------------------------------------------------------------------
+
+// Post-byte bit 7 set: bits 0-3 choose the form and bit 4 adds one level of indirection. Extra
+// cycles are those of the data sheet's indexed table (indirection adds 3; [n16] costs 5 in all).
+uint16_t mc6809e_device::address_indexed_long(uint8_t postbyte, uint16_t& r) {
+    bool indirect = postbyte & 0x10;
+    bool documented = true;
+    uint16_t ea;
+    int extra;
+    switch (postbyte & 0x0F) {
+        case 0x0: ea = r; r += 1; extra = 2; documented = !indirect; break;  // no [,R+]
+        case 0x1: ea = r; r += 2; extra = 3; break;
+        case 0x2: r -= 1; ea = r; extra = 2; documented = !indirect; break;  // no [,-R]
+        case 0x3: r -= 2; ea = r; extra = 3; break;
+        case 0x4: ea = r; extra = 0; break;
+        case 0x5: ea = uint16_t(r + int8_t(regs_.b)); extra = 1; break;
+        case 0x6: ea = uint16_t(r + int8_t(regs_.a)); extra = 1; break;
+        case 0x8: ea = uint16_t(r + int8_t(fetch8())); extra = 1; break;
+        case 0x9: ea = uint16_t(r + fetch16()); extra = 4; break;
+        case 0xB: ea = uint16_t(r + regs_.d()); extra = 4; break;
+        case 0xC: {
+            int8_t offset = int8_t(fetch8());
+            ea = uint16_t(regs_.pc + offset);
+            extra = 1;
+            break;
+        }
+        case 0xD: {
+            uint16_t offset = fetch16();
+            ea = uint16_t(regs_.pc + offset);
+            extra = 5;
+            break;
+        }
+        case 0xF:  // [n16]; documented only with indirection
+            ea = fetch16();
+            extra = 2;
+            documented = indirect;
+            break;
+        default:  // 0x7, 0xA, 0xE: the register itself
+            ea = r;
+            extra = 0;
+            documented = false;
+            break;
+    }
+    if (!documented && !bad_postbyte_logged_) [[unlikely]] {
+        bad_postbyte_logged_ = true;
+        diag_write(string_format("%s: undefined indexed post-byte %02X at %04X", name_.c_str(), postbyte,
+                                 unsigned(regs_.pc)));
+    }
+    if (indirect) {
+        ea = read16(ea);
+        extra += 3;
+    }
+    down_counter_ -= extra;
+    return ea;
 }
 
 // ---- prefixes and undefined opcodes -----------------------------------------------------

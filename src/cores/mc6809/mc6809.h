@@ -136,6 +136,7 @@ private:
     template <mc6809_mode mode>
     uint16_t effective_address();
     uint16_t address_indexed();
+    uint16_t address_indexed_long(uint8_t postbyte, uint16_t& r);
     uint16_t& index_register(uint8_t postbyte);
 
     // decode.cpp

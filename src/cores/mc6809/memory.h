@@ -5,10 +5,13 @@
 #pragma once
 
 #include "cores/mc6809/mc6809.h"
-#include "emu/diagnostics.h"
 
-inline uint8_t mc6809e_device::read8(uint16_t address) {
-    if (const uint8_t* page = read_pages_[address >> direct_page_shift]) [[likely]]
+// Left to itself the compiler keeps the indexed decode out of line, a call and a full register
+// save for what is a handful of instructions in the common form.
+#define MC6809_ALWAYS_INLINE inline __attribute__((always_inline))
+
+MC6809_ALWAYS_INLINE uint8_t mc6809e_device::read8(uint16_t address) {
+    if (const uint8_t* page = read_pages_[unsigned(address) >> direct_page_shift]) [[likely]]
         return page[address & (direct_page_bytes - 1)];
     return read_bus(address);
 }
@@ -66,72 +69,21 @@ inline uint16_t mc6809e_device::effective_address() {
     }
 }
 
-inline uint16_t& mc6809e_device::index_register(uint8_t postbyte) {
-    switch ((postbyte >> 5) & 3) {
-        case 0: return regs_.x;
-        case 1: return regs_.y;
-        case 2: return regs_.u;
-        default: return regs_.s;
-    }
+// Post-byte bits 5-6 choose X, Y, U or S.
+MC6809_ALWAYS_INLINE uint16_t& mc6809e_device::index_register(uint8_t postbyte) {
+    static constexpr uint16_t mc6809_registers::*index_registers[4] = {
+        &mc6809_registers::x, &mc6809_registers::y, &mc6809_registers::u, &mc6809_registers::s};
+    return regs_.*index_registers[(postbyte >> 5) & 3];
 }
 
-// The indexed post-byte: bit 7 clear is a 5-bit signed offset; otherwise bits 0-3 choose the
-// form and bit 4 adds one level of indirection. Extra cycles are those of the data sheet's
-// indexed table (indirection adds 3; [n16] costs 5 in all).
-inline uint16_t mc6809e_device::address_indexed() {
-    uint8_t postbyte = fetch8();
+// The indexed post-byte: bit 7 clear is a 5-bit signed offset (one cycle more), the most
+// frequent form; the others are decoded in instructions.cpp.
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::address_indexed() {
+    const uint8_t postbyte = fetch8();
     uint16_t& r = index_register(postbyte);
-    if (!(postbyte & 0x80)) {
+    if (!(postbyte & 0x80)) [[likely]] {
         down_counter_ -= 1;
         return uint16_t(r + (int8_t(uint8_t(postbyte << 3)) >> 3));
     }
-    bool indirect = postbyte & 0x10;
-    bool documented = true;
-    uint16_t ea;
-    int extra;
-    switch (postbyte & 0x0F) {
-        case 0x0: ea = r; r += 1; extra = 2; documented = !indirect; break;  // no [,R+]
-        case 0x1: ea = r; r += 2; extra = 3; break;
-        case 0x2: r -= 1; ea = r; extra = 2; documented = !indirect; break;  // no [,-R]
-        case 0x3: r -= 2; ea = r; extra = 3; break;
-        case 0x4: ea = r; extra = 0; break;
-        case 0x5: ea = uint16_t(r + int8_t(regs_.b)); extra = 1; break;
-        case 0x6: ea = uint16_t(r + int8_t(regs_.a)); extra = 1; break;
-        case 0x8: ea = uint16_t(r + int8_t(fetch8())); extra = 1; break;
-        case 0x9: ea = uint16_t(r + fetch16()); extra = 4; break;
-        case 0xB: ea = uint16_t(r + regs_.d()); extra = 4; break;
-        case 0xC: {
-            int8_t offset = int8_t(fetch8());
-            ea = uint16_t(regs_.pc + offset);
-            extra = 1;
-            break;
-        }
-        case 0xD: {
-            uint16_t offset = fetch16();
-            ea = uint16_t(regs_.pc + offset);
-            extra = 5;
-            break;
-        }
-        case 0xF:  // [n16]; documented only with indirection
-            ea = fetch16();
-            extra = 2;
-            documented = indirect;
-            break;
-        default:  // 0x7, 0xA, 0xE: the register itself
-            ea = r;
-            extra = 0;
-            documented = false;
-            break;
-    }
-    if (!documented && !bad_postbyte_logged_) [[unlikely]] {
-        bad_postbyte_logged_ = true;
-        diag_write(string_format("%s: undefined indexed post-byte %02X at %04X", name_.c_str(), postbyte,
-                                 unsigned(regs_.pc)));
-    }
-    if (indirect) {
-        ea = read16(ea);
-        extra += 3;
-    }
-    down_counter_ -= extra;
-    return ea;
+    return address_indexed_long(postbyte, r);
 }
