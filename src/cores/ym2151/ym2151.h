@@ -59,6 +59,7 @@ public:
     // Silent channels (silence.cpp) are skipped unless this is switched off, which gives the
     // same samples and state (for tests that compare the two).
     void set_silence_skip(bool enabled);
+    uint8_t silent_channels() const { return m_silent; }  // one bit per channel not rendered
     // state.cpp: every register and running value; the renderers are chosen again on load.
     void visit_state(state_io& io);
 
