@@ -1,6 +1,6 @@
 // MC6809E execution loop, interrupts, and the operations too long or too rare to be inline in
 // ops.h (stack transfers, TFR/EXG, RTI, SWI, CWAI, SYNC, DAA, MUL, undefined opcodes).
-#include "cores/mc6809/ops.h"
+#include "cores/mc6809/decode.h"
 
 #include "emu/diagnostics.h"
 
@@ -8,10 +8,7 @@ using namespace cc_bits;
 
 mc6809e_device::mc6809e_device(std::string tag, uint32_t clock) : cpu_device(std::move(tag), clock) {
     set_icount(&down_counter_);
-    tables_ = &tables();
 }
-
-void mc6809e_device::device_start() { tables_ = &tables(); }
 
 bool mc6809e_device::set_direct_window(uint16_t start, uint32_t size, const uint8_t* bytes, uint8_t* writable,
                                        dirty_blocks* dirty) {
@@ -72,15 +69,22 @@ void mc6809e_device::device_reset() {
     if (bus_) regs_.pc = read16(0xFFFE);
 }
 
-// One instruction of `page`; the prefixes dispatch again into theirs. The counter counts a
-// prefixed instruction once.
-MC6809_ALWAYS_INLINE void mc6809e_device::dispatch(int page) {
-    opcode_ = fetch8();
-    const opcode_entry& entry = tables_->ops[size_t(page)][opcode_];
+// Page 0's opcodes are cases of one switch, each with its handler and cycle count taken from
+// the constant opcode map and compiled in place: no call and no table load per instruction.
+template <uint8_t opcode>
+MC6809_ALWAYS_INLINE void mc6809e_device::execute() {
+    constexpr opcode_entry entry = decode_map.ops[0][opcode];
     down_counter_ -= int32_t(entry.cycles);
-    executed_ += page == 0;
     entry.handler(*this);
 }
+
+#define MC6809_CASE(n) \
+    case n: execute<n>(); break;
+#define MC6809_CASES_16(high)                                                                            \
+    MC6809_CASE(high + 0x0) MC6809_CASE(high + 0x1) MC6809_CASE(high + 0x2) MC6809_CASE(high + 0x3)       \
+    MC6809_CASE(high + 0x4) MC6809_CASE(high + 0x5) MC6809_CASE(high + 0x6) MC6809_CASE(high + 0x7)       \
+    MC6809_CASE(high + 0x8) MC6809_CASE(high + 0x9) MC6809_CASE(high + 0xA) MC6809_CASE(high + 0xB)       \
+    MC6809_CASE(high + 0xC) MC6809_CASE(high + 0xD) MC6809_CASE(high + 0xE) MC6809_CASE(high + 0xF)
 
 void mc6809e_device::execute_run() {
     loop_.pure = false;  // a loop seen in an earlier slice proves nothing about this one
@@ -92,8 +96,27 @@ void mc6809e_device::execute_run() {
                 break;
             }
         }
-        dispatch(0);
+        opcode_ = fetch8();
+        ++executed_;
+        switch (opcode_) {
+            MC6809_CASES_16(0x00) MC6809_CASES_16(0x10) MC6809_CASES_16(0x20) MC6809_CASES_16(0x30)
+            MC6809_CASES_16(0x40) MC6809_CASES_16(0x50) MC6809_CASES_16(0x60) MC6809_CASES_16(0x70)
+            MC6809_CASES_16(0x80) MC6809_CASES_16(0x90) MC6809_CASES_16(0xA0) MC6809_CASES_16(0xB0)
+            MC6809_CASES_16(0xC0) MC6809_CASES_16(0xD0) MC6809_CASES_16(0xE0) MC6809_CASES_16(0xF0)
+        }
     }
+}
+
+#undef MC6809_CASES_16
+#undef MC6809_CASE
+
+// The prefixes: the second byte through the table of its page (the counter counts the
+// instruction once).
+void mc6809e_device::dispatch(int page) {
+    opcode_ = fetch8();
+    const opcode_entry& entry = decode_map.ops[size_t(page)][opcode_];
+    down_counter_ -= int32_t(entry.cycles);
+    entry.handler(*this);
 }
 
 void mc6809e_device::execute_set_input(int line, int state) {

@@ -91,11 +91,10 @@ public:
     static const mc6809_opcode_info& opcode_info(int page, uint8_t opcode);
 
 protected:
-    void device_start() override;
     void device_reset() override;
 
 private:
-    friend struct mc6809_map_builder;  // decode.cpp
+    friend struct mc6809_map_builder;  // decode.h
     using operation = void (mc6809e_device::*)(uint16_t ea);
     struct opcode_entry {
         mc6809_handler handler;
@@ -110,25 +109,28 @@ private:
     // ops.h: the handler of one opcode, its address form and operation fused into one call.
     template <operation op, mc6809_mode mode>
     static void handler(mc6809e_device& cpu);
+    // instructions.cpp: page 0's opcodes each compiled into the execution loop.
+    template <uint8_t opcode>
+    void execute();
 
     // memory.h: direct pages first, the bus for the rest; the bus data is the low byte.
     uint8_t read8(uint16_t address);
     void write8(uint16_t address, uint8_t data);
     uint16_t read16(uint16_t address);
     void write16(uint16_t address, uint16_t data);
-    uint8_t fetch8() { return read8(regs_.pc++); }
-    uint16_t fetch16() {
+    [[gnu::always_inline]] uint8_t fetch8() { return read8(regs_.pc++); }
+    [[gnu::always_inline]] uint16_t fetch16() {
         uint16_t value = read16(regs_.pc);
         regs_.pc += 2;
         return value;
     }
-    void push8(uint16_t& sp, uint8_t data) { write8(--sp, data); }
-    void push16(uint16_t& sp, uint16_t data) {
+    [[gnu::always_inline]] void push8(uint16_t& sp, uint8_t data) { write8(--sp, data); }
+    [[gnu::always_inline]] void push16(uint16_t& sp, uint16_t data) {
         push8(sp, uint8_t(data));
         push8(sp, uint8_t(data >> 8));
     }
-    uint8_t pull8(uint16_t& sp) { return read8(sp++); }
-    uint16_t pull16(uint16_t& sp) {
+    [[gnu::always_inline]] uint8_t pull8(uint16_t& sp) { return read8(sp++); }
+    [[gnu::always_inline]] uint16_t pull16(uint16_t& sp) {
         uint16_t high = pull8(sp);
         return uint16_t(high << 8 | pull8(sp));
     }
@@ -139,13 +141,13 @@ private:
     uint16_t address_indexed_long(uint8_t postbyte, uint16_t& r);
     uint16_t& index_register(uint8_t postbyte);
 
-    // decode.cpp
-    static const decode_tables& tables();
-    static decode_tables build_tables();
+    // decode.h
+    static constexpr decode_tables build_tables();
+    static const decode_tables decode_map;
 
     // instructions.cpp: the execution loop, interrupts and the instructions that are neither
     // short nor frequent.
-    void dispatch(int page);
+    void dispatch(int page);  // after a prefix
     uint16_t register_value(uint8_t code) const;
     void set_register(uint8_t code, uint16_t value);
     void push_registers(uint16_t& sp, uint16_t& other_sp, uint8_t list);
@@ -259,7 +261,6 @@ private:
 
     mc6809_registers regs_;
     int32_t down_counter_ = 0;
-    const decode_tables* tables_ = nullptr;
     mem_bus* bus_ = nullptr;
     uint64_t executed_ = 0;
     uint64_t skipped_ = 0;

@@ -16,7 +16,7 @@ MC6809_ALWAYS_INLINE uint8_t mc6809e_device::read8(uint16_t address) {
     return read_bus(address);
 }
 
-inline void mc6809e_device::write8(uint16_t address, uint8_t data) {
+MC6809_ALWAYS_INLINE void mc6809e_device::write8(uint16_t address, uint8_t data) {
     loop_.pure = false;
     const unsigned index = address >> direct_page_shift;
     if (uint8_t* page = write_pages_[index]) [[likely]] {
@@ -28,7 +28,7 @@ inline void mc6809e_device::write8(uint16_t address, uint8_t data) {
 }
 
 // Big-endian words: the high byte first, also on the bus.
-inline uint16_t mc6809e_device::read16(uint16_t address) {
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::read16(uint16_t address) {
     const unsigned offset = address & (direct_page_bytes - 1);
     const uint8_t* page = read_pages_[address >> direct_page_shift];
     if (page && offset != direct_page_bytes - 1) [[likely]]
@@ -36,14 +36,14 @@ inline uint16_t mc6809e_device::read16(uint16_t address) {
     return uint16_t(read8(address) << 8 | read8(uint16_t(address + 1)));
 }
 
-inline void mc6809e_device::write16(uint16_t address, uint16_t data) {
+MC6809_ALWAYS_INLINE void mc6809e_device::write16(uint16_t address, uint16_t data) {
     write8(address, uint8_t(data >> 8));
     write8(uint16_t(address + 1), uint8_t(data));
 }
 
 // Immediate operands are read at their own address inside the instruction.
 template <mc6809_mode mode>
-inline uint16_t mc6809e_device::effective_address() {
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address() {
     using m = mc6809_mode;
     if constexpr (mode == m::immediate8 || mode == m::register_pair || mode == m::register_list_s ||
                   mode == m::register_list_u) {
