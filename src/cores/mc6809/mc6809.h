@@ -1,6 +1,7 @@
-// Motorola MC6809E: the 8-bit processor of the ADPCM sound board. It reaches memory only
-// through its board's byte-wide mem_bus; its inputs are IRQ (line 0), FIRQ (line 1) and the
-// edge-triggered NMI (line 32). One cycle is one E clock (1:1 with the input clock).
+// Motorola MC6809E: the 8-bit processor of the ADPCM sound board. It reaches memory through its
+// board's byte-wide mem_bus, except plain ROM and RAM the board maps as direct pages; its inputs
+// are IRQ (line 0), FIRQ (line 1) and the edge-triggered NMI (line 32). One cycle is one E
+// clock (1:1 with the input clock).
 #pragma once
 
 #include <array>
@@ -106,7 +107,7 @@ private:
     };
     enum class wait_state : uint8_t { none, cwai, sync };
 
-    // ops.h: the handler of one opcode, its address form and operation fused into one call.
+    // ops.h: the handler of one opcode, its address form and operation compiled together.
     template <operation op, mc6809_mode mode>
     static void handler(mc6809e_device& cpu);
     // instructions.cpp: page 0's opcodes each compiled into the execution loop.
@@ -197,7 +198,7 @@ private:
     void take_branch(uint16_t target);
     void nop(uint16_t) {}
     void sync(uint16_t);           // instructions.cpp
-    void daa(uint16_t);
+    void daa(uint16_t);            // instructions.cpp
     void orcc_i(uint16_t ea);
     void andcc_i(uint16_t ea);
     void sex(uint16_t);
@@ -215,7 +216,7 @@ private:
     void abx(uint16_t);
     void rti(uint16_t);            // instructions.cpp
     void cwai_i(uint16_t ea);      // instructions.cpp
-    void mul(uint16_t);
+    void mul(uint16_t);            // instructions.cpp
     void swi(uint16_t);            // instructions.cpp (the three SWI)
     void swi2(uint16_t);
     void swi3(uint16_t);

@@ -103,6 +103,8 @@ int32_t ym2151_engine::render_channel(const ym2151_tables& t, uint32_t noise_lfs
     }
 }
 
+int32_t ym2151_engine::render_silent(const ym2151_tables&, uint32_t, ym2151_channel&) { return 0; }
+
 void ym2151_engine::select_renderer(int channel) {
     static constexpr channel_renderer table[2][8] = {
         {render_channel<0, false>, render_channel<1, false>,
@@ -115,7 +117,8 @@ void ym2151_engine::select_renderer(int channel) {
          render_channel<6, true>, render_channel<7, true>},
     };
     const bool noise = channel == 7 && m_regs.noise_enable;
-    m_render[channel] = table[noise][m_regs.channel[channel].connect];
+    // A silent channel's renderer only gives its exact 0 (silence.cpp).
+    m_render[channel] = (m_silent & (1u << channel)) ? render_silent : table[noise][m_regs.channel[channel].connect];
 }
 
 int32_t ym2151_engine::dac(int32_t value) {
@@ -148,7 +151,6 @@ void ym2151_engine::generate(int32_t& left, int32_t& right) {
     const ym2151_tables& tables = m_tables;
     const uint32_t noise_lfsr = m_regs.noise_lfsr;
     for (int i = 0; i < 8; ++i) {
-        if (m_silent & (1u << i)) continue;  // exactly 0 (silence.cpp)
         ym2151_channel& ch = m_regs.channel[i];
         const int32_t out = m_render[i](tables, noise_lfsr, ch);
         sum_left += out & ch.left_mask;
