@@ -22,15 +22,33 @@ MC6809_ALWAYS_INLINE void mc6809e_device::handler(mc6809e_device& cpu) {
 
 // ---- read-modify-write ------------------------------------------------------------------
 
-MC6809_ALWAYS_INLINE void mc6809e_device::neg_m(uint16_t ea) { write8(ea, mc6809_alu::neg(regs_.cc, read8(ea))); }
-MC6809_ALWAYS_INLINE void mc6809e_device::com_m(uint16_t ea) { write8(ea, mc6809_alu::com(regs_.cc, read8(ea))); }
-MC6809_ALWAYS_INLINE void mc6809e_device::lsr_m(uint16_t ea) { write8(ea, mc6809_alu::lsr(regs_.cc, read8(ea))); }
-MC6809_ALWAYS_INLINE void mc6809e_device::ror_m(uint16_t ea) { write8(ea, mc6809_alu::ror(regs_.cc, read8(ea))); }
-MC6809_ALWAYS_INLINE void mc6809e_device::asr_m(uint16_t ea) { write8(ea, mc6809_alu::asr(regs_.cc, read8(ea))); }
-MC6809_ALWAYS_INLINE void mc6809e_device::asl_m(uint16_t ea) { write8(ea, mc6809_alu::asl(regs_.cc, read8(ea))); }
-MC6809_ALWAYS_INLINE void mc6809e_device::rol_m(uint16_t ea) { write8(ea, mc6809_alu::rol(regs_.cc, read8(ea))); }
-MC6809_ALWAYS_INLINE void mc6809e_device::dec_m(uint16_t ea) { write8(ea, mc6809_alu::dec(regs_.cc, read8(ea))); }
-MC6809_ALWAYS_INLINE void mc6809e_device::inc_m(uint16_t ea) { write8(ea, mc6809_alu::inc(regs_.cc, read8(ea))); }
+MC6809_ALWAYS_INLINE void mc6809e_device::neg_m(uint16_t ea) {
+    write8(ea, mc6809_alu::neg(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::com_m(uint16_t ea) {
+    write8(ea, mc6809_alu::com(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::lsr_m(uint16_t ea) {
+    write8(ea, mc6809_alu::lsr(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ror_m(uint16_t ea) {
+    write8(ea, mc6809_alu::ror(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::asr_m(uint16_t ea) {
+    write8(ea, mc6809_alu::asr(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::asl_m(uint16_t ea) {
+    write8(ea, mc6809_alu::asl(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::rol_m(uint16_t ea) {
+    write8(ea, mc6809_alu::rol(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::dec_m(uint16_t ea) {
+    write8(ea, mc6809_alu::dec(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::inc_m(uint16_t ea) {
+    write8(ea, mc6809_alu::inc(regs_.cc, read8(ea)));
+}
 MC6809_ALWAYS_INLINE void mc6809e_device::tst_m(uint16_t ea) { mc6809_alu::logic8(regs_.cc, read8(ea)); }
 // The chip reads the location before clearing it, like the other read-modify-write forms.
 MC6809_ALWAYS_INLINE void mc6809e_device::clr_m(uint16_t ea) {
@@ -39,23 +57,41 @@ MC6809_ALWAYS_INLINE void mc6809e_device::clr_m(uint16_t ea) {
 }
 
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::neg_acc(uint16_t) { regs_.*acc = mc6809_alu::neg(regs_.cc, regs_.*acc); }
+MC6809_ALWAYS_INLINE void mc6809e_device::neg_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::neg(regs_.cc, regs_.*acc);
+}
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::com_acc(uint16_t) { regs_.*acc = mc6809_alu::com(regs_.cc, regs_.*acc); }
+MC6809_ALWAYS_INLINE void mc6809e_device::com_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::com(regs_.cc, regs_.*acc);
+}
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::lsr_acc(uint16_t) { regs_.*acc = mc6809_alu::lsr(regs_.cc, regs_.*acc); }
+MC6809_ALWAYS_INLINE void mc6809e_device::lsr_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::lsr(regs_.cc, regs_.*acc);
+}
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::ror_acc(uint16_t) { regs_.*acc = mc6809_alu::ror(regs_.cc, regs_.*acc); }
+MC6809_ALWAYS_INLINE void mc6809e_device::ror_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::ror(regs_.cc, regs_.*acc);
+}
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::asr_acc(uint16_t) { regs_.*acc = mc6809_alu::asr(regs_.cc, regs_.*acc); }
+MC6809_ALWAYS_INLINE void mc6809e_device::asr_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::asr(regs_.cc, regs_.*acc);
+}
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::asl_acc(uint16_t) { regs_.*acc = mc6809_alu::asl(regs_.cc, regs_.*acc); }
+MC6809_ALWAYS_INLINE void mc6809e_device::asl_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::asl(regs_.cc, regs_.*acc);
+}
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::rol_acc(uint16_t) { regs_.*acc = mc6809_alu::rol(regs_.cc, regs_.*acc); }
+MC6809_ALWAYS_INLINE void mc6809e_device::rol_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::rol(regs_.cc, regs_.*acc);
+}
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::dec_acc(uint16_t) { regs_.*acc = mc6809_alu::dec(regs_.cc, regs_.*acc); }
+MC6809_ALWAYS_INLINE void mc6809e_device::dec_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::dec(regs_.cc, regs_.*acc);
+}
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::inc_acc(uint16_t) { regs_.*acc = mc6809_alu::inc(regs_.cc, regs_.*acc); }
+MC6809_ALWAYS_INLINE void mc6809e_device::inc_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::inc(regs_.cc, regs_.*acc);
+}
 template <uint8_t mc6809_registers::*acc>
 MC6809_ALWAYS_INLINE void mc6809e_device::tst_acc(uint16_t) { mc6809_alu::logic8(regs_.cc, regs_.*acc); }
 template <uint8_t mc6809_registers::*acc>
@@ -144,54 +180,122 @@ MC6809_ALWAYS_INLINE void mc6809e_device::leau(uint16_t ea) { regs_.u = ea; }
 
 // ---- register and memory ----------------------------------------------------------------
 
-MC6809_ALWAYS_INLINE void mc6809e_device::suba(uint16_t ea) { regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, read8(ea), 0); }
-MC6809_ALWAYS_INLINE void mc6809e_device::subb(uint16_t ea) { regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, read8(ea), 0); }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpa(uint16_t ea) { mc6809_alu::sub8(regs_.cc, regs_.a, read8(ea), 0); }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpb(uint16_t ea) { mc6809_alu::sub8(regs_.cc, regs_.b, read8(ea), 0); }
+MC6809_ALWAYS_INLINE void mc6809e_device::suba(uint16_t ea) {
+    regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, read8(ea), 0);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::subb(uint16_t ea) {
+    regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, read8(ea), 0);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpa(uint16_t ea) {
+    mc6809_alu::sub8(regs_.cc, regs_.a, read8(ea), 0);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpb(uint16_t ea) {
+    mc6809_alu::sub8(regs_.cc, regs_.b, read8(ea), 0);
+}
 MC6809_ALWAYS_INLINE void mc6809e_device::sbca(uint16_t ea) {
     regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, read8(ea), regs_.cc & cc_bits::c);
 }
 MC6809_ALWAYS_INLINE void mc6809e_device::sbcb(uint16_t ea) {
     regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, read8(ea), regs_.cc & cc_bits::c);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::anda(uint16_t ea) { regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a & read8(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::andb(uint16_t ea) { regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b & read8(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::bita(uint16_t ea) { mc6809_alu::logic8(regs_.cc, regs_.a & read8(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::bitb(uint16_t ea) { mc6809_alu::logic8(regs_.cc, regs_.b & read8(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::lda(uint16_t ea) { regs_.a = mc6809_alu::logic8(regs_.cc, read8(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldb(uint16_t ea) { regs_.b = mc6809_alu::logic8(regs_.cc, read8(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::sta(uint16_t ea) { write8(ea, mc6809_alu::logic8(regs_.cc, regs_.a)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::stb(uint16_t ea) { write8(ea, mc6809_alu::logic8(regs_.cc, regs_.b)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::eora(uint16_t ea) { regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a ^ read8(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::eorb(uint16_t ea) { regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b ^ read8(ea)); }
+MC6809_ALWAYS_INLINE void mc6809e_device::anda(uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a & read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::andb(uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b & read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::bita(uint16_t ea) {
+    mc6809_alu::logic8(regs_.cc, regs_.a & read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::bitb(uint16_t ea) {
+    mc6809_alu::logic8(regs_.cc, regs_.b & read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::lda(uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ldb(uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::sta(uint16_t ea) {
+    write8(ea, mc6809_alu::logic8(regs_.cc, regs_.a));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::stb(uint16_t ea) {
+    write8(ea, mc6809_alu::logic8(regs_.cc, regs_.b));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::eora(uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a ^ read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::eorb(uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b ^ read8(ea));
+}
 MC6809_ALWAYS_INLINE void mc6809e_device::adca(uint16_t ea) {
     regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, read8(ea), regs_.cc & cc_bits::c);
 }
 MC6809_ALWAYS_INLINE void mc6809e_device::adcb(uint16_t ea) {
     regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, read8(ea), regs_.cc & cc_bits::c);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ora(uint16_t ea) { regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a | read8(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::orb(uint16_t ea) { regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b | read8(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::adda(uint16_t ea) { regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, read8(ea), 0); }
-MC6809_ALWAYS_INLINE void mc6809e_device::addb(uint16_t ea) { regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, read8(ea), 0); }
+MC6809_ALWAYS_INLINE void mc6809e_device::ora(uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a | read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::orb(uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b | read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::adda(uint16_t ea) {
+    regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, read8(ea), 0);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::addb(uint16_t ea) {
+    regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, read8(ea), 0);
+}
 
-MC6809_ALWAYS_INLINE void mc6809e_device::subd(uint16_t ea) { regs_.set_d(mc6809_alu::sub16(regs_.cc, regs_.d(), read16(ea))); }
-MC6809_ALWAYS_INLINE void mc6809e_device::addd(uint16_t ea) { regs_.set_d(mc6809_alu::add16(regs_.cc, regs_.d(), read16(ea))); }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpd(uint16_t ea) { mc6809_alu::sub16(regs_.cc, regs_.d(), read16(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpx(uint16_t ea) { mc6809_alu::sub16(regs_.cc, regs_.x, read16(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpy(uint16_t ea) { mc6809_alu::sub16(regs_.cc, regs_.y, read16(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpu(uint16_t ea) { mc6809_alu::sub16(regs_.cc, regs_.u, read16(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmps(uint16_t ea) { mc6809_alu::sub16(regs_.cc, regs_.s, read16(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldd(uint16_t ea) { regs_.set_d(mc6809_alu::logic16(regs_.cc, read16(ea))); }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldx(uint16_t ea) { regs_.x = mc6809_alu::logic16(regs_.cc, read16(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldy(uint16_t ea) { regs_.y = mc6809_alu::logic16(regs_.cc, read16(ea)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldu(uint16_t ea) { regs_.u = mc6809_alu::logic16(regs_.cc, read16(ea)); }
+MC6809_ALWAYS_INLINE void mc6809e_device::subd(uint16_t ea) {
+    regs_.set_d(mc6809_alu::sub16(regs_.cc, regs_.d(), read16(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::addd(uint16_t ea) {
+    regs_.set_d(mc6809_alu::add16(regs_.cc, regs_.d(), read16(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpd(uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.d(), read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpx(uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.x, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpy(uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.y, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpu(uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.u, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmps(uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.s, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ldd(uint16_t ea) {
+    regs_.set_d(mc6809_alu::logic16(regs_.cc, read16(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ldx(uint16_t ea) {
+    regs_.x = mc6809_alu::logic16(regs_.cc, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ldy(uint16_t ea) {
+    regs_.y = mc6809_alu::logic16(regs_.cc, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ldu(uint16_t ea) {
+    regs_.u = mc6809_alu::logic16(regs_.cc, read16(ea));
+}
 MC6809_ALWAYS_INLINE void mc6809e_device::lds(uint16_t ea) {
     regs_.s = mc6809_alu::logic16(regs_.cc, read16(ea));
     nmi_armed_ = true;
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::std_(uint16_t ea) { write16(ea, mc6809_alu::logic16(regs_.cc, regs_.d())); }
-MC6809_ALWAYS_INLINE void mc6809e_device::stx(uint16_t ea) { write16(ea, mc6809_alu::logic16(regs_.cc, regs_.x)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::sty(uint16_t ea) { write16(ea, mc6809_alu::logic16(regs_.cc, regs_.y)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::stu(uint16_t ea) { write16(ea, mc6809_alu::logic16(regs_.cc, regs_.u)); }
-MC6809_ALWAYS_INLINE void mc6809e_device::sts(uint16_t ea) { write16(ea, mc6809_alu::logic16(regs_.cc, regs_.s)); }
+MC6809_ALWAYS_INLINE void mc6809e_device::std_(uint16_t ea) {
+    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.d()));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::stx(uint16_t ea) {
+    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.x));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::sty(uint16_t ea) {
+    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.y));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::stu(uint16_t ea) {
+    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.u));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::sts(uint16_t ea) {
+    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.s));
+}

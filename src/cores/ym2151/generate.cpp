@@ -103,8 +103,6 @@ int32_t ym2151_engine::render_channel(const ym2151_tables& t, uint32_t noise_lfs
     }
 }
 
-int32_t ym2151_engine::render_silent(const ym2151_tables&, uint32_t, ym2151_channel&) { return 0; }
-
 void ym2151_engine::select_renderer(int channel) {
     static constexpr channel_renderer table[2][8] = {
         {render_channel<0, false>, render_channel<1, false>,
@@ -117,8 +115,7 @@ void ym2151_engine::select_renderer(int channel) {
          render_channel<6, true>, render_channel<7, true>},
     };
     const bool noise = channel == 7 && m_regs.noise_enable;
-    // A silent channel's renderer only gives its exact 0 (silence.cpp).
-    m_render[channel] = (m_silent & (1u << channel)) ? render_silent : table[noise][m_regs.channel[channel].connect];
+    m_render[channel] = table[noise][m_regs.channel[channel].connect];
 }
 
 int32_t ym2151_engine::dac(int32_t value) {
@@ -150,11 +147,18 @@ void ym2151_engine::generate(int32_t& left, int32_t& right) {
     int32_t sum_right = 0;
     const ym2151_tables& tables = m_tables;
     const uint32_t noise_lfsr = m_regs.noise_lfsr;
-    for (int i = 0; i < 8; ++i) {
+    auto render = [&](int i) {
         ym2151_channel& ch = m_regs.channel[i];
         const int32_t out = m_render[i](tables, noise_lfsr, ch);
         sum_left += out & ch.left_mask;
         sum_right += out & ch.right_mask;
+    };
+    // Silent channels give exactly 0 and are not rendered (silence.cpp).
+    if (!m_silent) {
+        for (int i = 0; i < 8; ++i) render(i);
+    } else {
+        for (uint32_t sounding = ~m_silent & 0xFFu; sounding; sounding &= sounding - 1)
+            render(std::countr_zero(sounding));
     }
     ++m_sample_count;
 

@@ -19,10 +19,8 @@ void ym2151_engine::catch_up_all() {
 }
 
 void ym2151_engine::wake(int channel) {
-    if (!(m_silent & (1u << channel))) return;
     catch_up(channel);
     m_silent &= static_cast<uint8_t>(~(1u << channel));
-    select_renderer(channel);
 }
 
 // After a sample: channels that may have fallen silent are checked; one whose operators are
@@ -46,7 +44,6 @@ void ym2151_engine::settle() {
         }
         m_silent |= static_cast<uint8_t>(1u << ch);
         m_silent_since[ch] = m_sample_count;
-        select_renderer(ch);
     }
     m_settling = still_settling;
 }
@@ -55,7 +52,6 @@ void ym2151_engine::settle() {
 void ym2151_engine::forget_silence() {
     m_silent = 0;
     m_settling = 0xFF;
-    for (int ch = 0; ch < 8; ++ch) select_renderer(ch);
 }
 
 void ym2151_engine::set_silence_skip(bool enabled) {

@@ -84,5 +84,8 @@ void ym2151_engine::visit_state(state_io& io) {
     io.items(r.eg_waiting, std::size(r.eg_waiting));
     for (ym2151_channel& ch : r.channel) visit_channel(io, ch);
     io.item(m_csm_pending);
-    if (io.loading()) forget_silence();  // also chooses every channel's renderer again
+    if (io.loading()) {
+        for (int ch = 0; ch < 8; ++ch) select_renderer(ch);
+        forget_silence();
+    }
 }

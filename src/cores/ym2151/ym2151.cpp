@@ -18,11 +18,12 @@ ym2151_engine::ym2151_engine(ym2151_interface& owner) : m_owner(owner), m_tables
 void ym2151_engine::clear_state() {
     m_regs = ym2151_registers{};
     m_csm_pending = false;
-    forget_silence();  // also chooses every channel's renderer
+    forget_silence();
     for (int ch = 0; ch < 8; ++ch) {
         for (int i = 0; i < 4; ++i) m_regs.channel[ch].op[i].slot = static_cast<uint8_t>(ch * 4 + i);
         for (auto& op : m_regs.channel[ch].op) update_rates(m_regs.channel[ch], op);
         update_phase_steps(m_regs.channel[ch]);
+        select_renderer(ch);
     }
     update_lfo_rate();
 }

@@ -107,7 +107,6 @@ private:
     using channel_renderer = int32_t (*)(const ym2151_tables&, uint32_t noise_lfsr, ym2151_channel&);
     template <int algorithm, bool noise>
     static int32_t render_channel(const ym2151_tables& t, uint32_t noise_lfsr, ym2151_channel& ch);
-    static int32_t render_silent(const ym2151_tables& t, uint32_t noise_lfsr, ym2151_channel& ch);
     void select_renderer(int channel);
     static int32_t dac(int32_t value);
 
