@@ -21,6 +21,11 @@ void harrow_adpcm_sound::attach(std::vector<uint8_t> program_rom, std::vector<ui
     std::copy_n(sample_rom2.begin(), std::min(sample_rom2.size(), sample_image_size), sample_rom_.begin() + sample_image_size);
 
     cpu_.set_bus(bus_);
+    // RAM and program ROM are read (RAM also written) by the 6809 straight from host memory;
+    // the ports between them stay on the bus.
+    cpu_.set_direct_window(0x0000, ram_size, ram_.data(), ram_.data(), &ram_dirty_);
+    cpu_.set_direct_window(0xC000, 0x4000, program_rom_.data() + 0x1C000);
+    map_rom_bank();
     cpu_.set_machine(machine_);
     machine_.add_cpu(cpu_);
     cpu_.start();
@@ -49,13 +54,24 @@ void harrow_adpcm_sound::reset() {
 
 void harrow_adpcm_sound::hold_reset(bool held) {
     if (held) {
-        rom_bank_ = 0;
+        set_rom_bank(0);
         clear_cpu_lines();
         if (latch_timer_) latch_timer_->disarm();
         cpu_.set_line(line_reset, line_assert);
     } else {
         cpu_.set_line(line_reset, line_clear);
     }
+}
+
+// 0x4000-0xBFFF shows one of four 32 KiB banks of the program ROM (bank values 4-7 repeat
+// them).
+void harrow_adpcm_sound::set_rom_bank(uint8_t bank) {
+    rom_bank_ = bank & 7;
+    map_rom_bank();
+}
+
+void harrow_adpcm_sound::map_rom_bank() {
+    cpu_.set_direct_window(0x4000, 0x8000, program_rom_.data() + (rom_bank_ & 3) * 0x8000);
 }
 
 void harrow_adpcm_sound::write_command(uint8_t data) {
@@ -91,6 +107,7 @@ void harrow_adpcm_sound::visit_state(state_io& io) {
     cpu_.visit_state(io);
     io.memory(ram_.data(), ram_.size(), &ram_dirty_);
     io.ranged<uint8_t>(rom_bank_, 0, 7);
+    if (io.loading()) map_rom_bank();
     io.ranged<uint8_t>(sample_bank_, 0, 7);
     io.item(latch_);
     io.item(command_count_);

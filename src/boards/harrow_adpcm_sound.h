@@ -95,6 +95,8 @@ private:
     uint8_t read_io(uint16_t address);
     void write_byte(uint16_t address, uint8_t data);
     void latch_command(int32_t data);
+    void set_rom_bank(uint8_t bank);
+    void map_rom_bank();
     void clear_cpu_lines();
 
     running_machine& machine_;

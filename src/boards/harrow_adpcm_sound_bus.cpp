@@ -2,8 +2,9 @@
 // brought up to the current emulated time first, so the change lands at its exact time.
 #include "boards/harrow_adpcm_sound.h"
 
+// The 6809 itself reads ROM and RAM through its direct pages; these paths serve everyone else
+// (tests, other callers) and show the same bytes.
 uint32_t harrow_adpcm_sound::bus_t::read(uint32_t address) {
-    // Program ROM and RAM first, without leaving this function: they are nearly every access.
     address &= 0xFFFF;
     if (address >= 0xC000) return board_.program_rom_[0x1C000 + (address - 0xC000)];
     if (address >= 0x4000) return board_.program_rom_[(board_.rom_bank_ & 3) * 0x8000 + (address - 0x4000)];
@@ -38,7 +39,7 @@ void harrow_adpcm_sound::write_byte(uint16_t address, uint8_t data) {
     }
     switch (address & 0xFC00) {
     case 0x2000:
-        rom_bank_ = data & 7;
+        set_rom_bank(data);
         break;
     case 0x2400:
         ++ym_write_count_;

@@ -1,5 +1,8 @@
-// Speed of the MC6809E core in emulated MHz on a busy loop under the scheduler. The sound
-// board runs it at 2 MHz; the aim is at least 100 times that on one host core.
+// Speed of the MC6809E core in emulated MHz on a busy loop under the scheduler, with memory
+// on direct pages as the sound board maps its ROM and RAM (direct:1) or all through the bus
+// (direct:0). The sound board runs it at 2 MHz; the aim is at least 100 times that on one host
+// core. For host instructions per emulated instruction run it under callgrind and divide
+// execute_run's inclusive count by the "instructions" counter.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -48,6 +51,7 @@ void mc6809_busy_loop(benchmark::State& state) {
     running_machine machine;
     mc6809e_device cpu("adpcm:cpu", 2000000);
     cpu.set_bus(bus);
+    if (state.range(0) != 0) cpu.set_direct_window(0x0000, 0x10000, bus.memory.data(), bus.memory.data());
     cpu.set_machine(machine);
     machine.add_cpu(cpu);
     cpu.start();
@@ -62,8 +66,9 @@ void mc6809_busy_loop(benchmark::State& state) {
     }
     double cycles = double(cpu.cycles_done() - start_cycles);
     state.counters["emulated_MHz"] = benchmark::Counter(cycles / 1e6, benchmark::Counter::kIsRate);
+    state.counters["instructions"] = double(cpu.instructions_done());
 }
 
 }  // namespace
 
-BENCHMARK(mc6809_busy_loop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(mc6809_busy_loop)->Arg(0)->Arg(1)->ArgName("direct")->Unit(benchmark::kMicrosecond);

@@ -1,13 +1,6 @@
-// MC6809E instruction handlers and the execution loop.
-//
-// Handler names are the mnemonic plus an operand suffix where the operand is not a register:
-//   _m  memory operand at the effective address (direct, indexed or extended)
-//   _i  immediate byte at the effective address (ANDCC, ORCC, CWAI)
-//   _r  TFR/EXG register-pair post-byte
-//   _l  PSH/PUL register-list post-byte
-// Every handler receives the effective address its table entry's address form computed; for
-// immediate operands that is the address of the operand bytes inside the instruction.
-#include "cores/mc6809/mc6809.h"
+// MC6809E execution loop, interrupts, and the operations too long or too rare to be inline in
+// ops.h (stack transfers, TFR/EXG, RTI, SWI, CWAI, SYNC, DAA, MUL, undefined opcodes).
+#include "cores/mc6809/decode.h"
 
 #include "emu/diagnostics.h"
 
@@ -15,10 +8,32 @@ using namespace cc_bits;
 
 mc6809e_device::mc6809e_device(std::string tag, uint32_t clock) : cpu_device(std::move(tag), clock) {
     set_icount(&down_counter_);
-    tables_ = &tables();
 }
 
-void mc6809e_device::device_start() { tables_ = &tables(); }
+bool mc6809e_device::set_direct_window(uint16_t start, uint32_t size, const uint8_t* bytes, uint8_t* writable,
+                                       dirty_blocks* dirty) {
+    const uint32_t first = start >> direct_page_shift;
+    const uint32_t pages = size >> direct_page_shift;
+    if (!bytes || start % direct_page_bytes != 0 || size % direct_page_bytes != 0 || pages == 0 ||
+        first + pages > direct_page_count)
+        return false;
+    const bool tracked = writable && dirty && dirty->block_count() * state_block_bytes >= size;
+    if (read_pages_[first] != bytes) restless_heads_.fill(0);  // other code: watch every loop again
+    for (uint32_t page = 0; page < pages; ++page) {
+        const size_t offset = size_t(page) << direct_page_shift;
+        read_pages_[first + page] = bytes + offset;
+        write_pages_[first + page] = writable ? writable + offset : nullptr;
+        write_marks_[first + page] = tracked ? dirty->marks() + offset / state_block_bytes : &scratch_mark_;
+    }
+    return true;
+}
+
+// Off the direct pages: a port or unmapped space, whose reads may act (a latch read
+// acknowledges its interrupt) or change without this processor writing.
+uint8_t mc6809e_device::read_bus(uint16_t address) {
+    loop_.pure = false;
+    return uint8_t(bus_->read(address));
+}
 
 void mc6809e_device::visit_state(state_io& io) {
     cpu_device::visit_state(io);
@@ -54,20 +69,54 @@ void mc6809e_device::device_reset() {
     if (bus_) regs_.pc = read16(0xFFFE);
 }
 
+// Page 0's opcodes are cases of one switch, each with its handler and cycle count taken from
+// the constant opcode map and compiled in place: no call and no table load per instruction.
+template <uint8_t opcode>
+MC6809_ALWAYS_INLINE void mc6809e_device::execute() {
+    constexpr opcode_entry entry = decode_map.ops[0][opcode];
+    down_counter_ -= int32_t(entry.cycles);
+    entry.handler(*this);
+}
+
+#define MC6809_CASE(n) \
+    case n: execute<n>(); break;
+#define MC6809_CASES_16(high)                                                                            \
+    MC6809_CASE(high + 0x0) MC6809_CASE(high + 0x1) MC6809_CASE(high + 0x2) MC6809_CASE(high + 0x3)       \
+    MC6809_CASE(high + 0x4) MC6809_CASE(high + 0x5) MC6809_CASE(high + 0x6) MC6809_CASE(high + 0x7)       \
+    MC6809_CASE(high + 0x8) MC6809_CASE(high + 0x9) MC6809_CASE(high + 0xA) MC6809_CASE(high + 0xB)       \
+    MC6809_CASE(high + 0xC) MC6809_CASE(high + 0xD) MC6809_CASE(high + 0xE) MC6809_CASE(high + 0xF)
+
 void mc6809e_device::execute_run() {
+    loop_.pure = false;  // a loop seen in an earlier slice proves nothing about this one
     while (down_counter_ > 0) {
-        if (lines_pending_) [[unlikely]]
-            service_interrupts();
-        if (wait_ != wait_state::none) [[unlikely]] {
-            down_counter_ = 0;  // CWAI or SYNC: the rest of the slice passes waiting
-            break;
+        if (attention_) [[unlikely]] {
+            if (irq_ || firq_ || nmi_latched_) service_interrupts();
+            if (wait_ != wait_state::none) {
+                down_counter_ = 0;  // CWAI or SYNC: the rest of the slice passes waiting
+                break;
+            }
         }
         opcode_ = fetch8();
         ++instructions_done_;
-        const opcode_entry& entry = tables_->ops[0][opcode_];
-        down_counter_ -= entry.cycles;
-        (this->*entry.exec)((this->*entry.address)());
+        switch (opcode_) {
+            MC6809_CASES_16(0x00) MC6809_CASES_16(0x10) MC6809_CASES_16(0x20) MC6809_CASES_16(0x30)
+            MC6809_CASES_16(0x40) MC6809_CASES_16(0x50) MC6809_CASES_16(0x60) MC6809_CASES_16(0x70)
+            MC6809_CASES_16(0x80) MC6809_CASES_16(0x90) MC6809_CASES_16(0xA0) MC6809_CASES_16(0xB0)
+            MC6809_CASES_16(0xC0) MC6809_CASES_16(0xD0) MC6809_CASES_16(0xE0) MC6809_CASES_16(0xF0)
+        }
     }
+}
+
+#undef MC6809_CASES_16
+#undef MC6809_CASE
+
+// The prefixes: the second byte through the table of its page (the counter counts the
+// instruction once).
+void mc6809e_device::dispatch(int page) {
+    opcode_ = fetch8();
+    const opcode_entry& entry = decode_map.ops[size_t(page)][opcode_];
+    down_counter_ -= int32_t(entry.cycles);
+    entry.handler(*this);
 }
 
 void mc6809e_device::execute_set_input(int line, int state) {
@@ -86,7 +135,9 @@ void mc6809e_device::execute_set_input(int line, int state) {
 
 // ---- interrupts -------------------------------------------------------------------------
 
-void mc6809e_device::update_pending() { lines_pending_ = irq_ || firq_ || nmi_latched_; }
+void mc6809e_device::update_pending() {
+    attention_ = irq_ || firq_ || nmi_latched_ || wait_ != wait_state::none;
+}
 
 void mc6809e_device::push_entire_state() {
     push16(regs_.s, regs_.pc);
@@ -136,45 +187,11 @@ void mc6809e_device::service_interrupts() {
     update_pending();
 }
 
-// ---- address forms ----------------------------------------------------------------------
+// ---- indexed addressing ------------------------------------------------------------------
 
-uint16_t mc6809e_device::address_none() { return 0; }
-uint16_t mc6809e_device::address_immediate8() { return regs_.pc++; }
-uint16_t mc6809e_device::address_immediate16() {
-    uint16_t ea = regs_.pc;
-    regs_.pc += 2;
-    return ea;
-}
-uint16_t mc6809e_device::address_direct() { return uint16_t(regs_.dp << 8 | fetch8()); }
-uint16_t mc6809e_device::address_extended() { return fetch16(); }
-uint16_t mc6809e_device::address_relative8() {
-    int8_t offset = int8_t(fetch8());
-    return uint16_t(regs_.pc + offset);
-}
-uint16_t mc6809e_device::address_relative16() {
-    uint16_t offset = fetch16();
-    return uint16_t(regs_.pc + offset);
-}
-
-uint16_t& mc6809e_device::index_register(uint8_t postbyte) {
-    switch ((postbyte >> 5) & 3) {
-        case 0: return regs_.x;
-        case 1: return regs_.y;
-        case 2: return regs_.u;
-        default: return regs_.s;
-    }
-}
-
-// The indexed post-byte: bit 7 clear is a 5-bit signed offset; otherwise bits 0-3 choose the
-// form and bit 4 adds one level of indirection. Extra cycles are those of the data sheet's
-// indexed table (indirection adds 3; [n16] costs 5 in all).
-uint16_t mc6809e_device::address_indexed() {
-    uint8_t postbyte = fetch8();
-    uint16_t& r = index_register(postbyte);
-    if (!(postbyte & 0x80)) {
-        down_counter_ -= 1;
-        return uint16_t(r + (int8_t(uint8_t(postbyte << 3)) >> 3));
-    }
+// Post-byte bit 7 set: bits 0-3 choose the form and bit 4 adds one level of indirection. Extra
+// cycles are those of the data sheet's indexed table (indirection adds 3; [n16] costs 5 in all).
+uint16_t mc6809e_device::address_indexed_long(uint8_t postbyte, uint16_t& r) {
     bool indirect = postbyte & 0x10;
     bool documented = true;
     uint16_t ea;
@@ -228,118 +245,22 @@ uint16_t mc6809e_device::address_indexed() {
 
 // ---- prefixes and undefined opcodes -----------------------------------------------------
 
-void mc6809e_device::page1(uint16_t) {
-    opcode_ = fetch8();
-    const opcode_entry& entry = tables_->ops[1][opcode_];
-    down_counter_ -= entry.cycles;
-    (this->*entry.exec)((this->*entry.address)());
-}
-
-void mc6809e_device::page2(uint16_t) {
-    opcode_ = fetch8();
-    const opcode_entry& entry = tables_->ops[2][opcode_];
-    down_counter_ -= entry.cycles;
-    (this->*entry.exec)((this->*entry.address)());
-}
+void mc6809e_device::page1(uint16_t) { dispatch(1); }
+void mc6809e_device::page2(uint16_t) { dispatch(2); }
 
 // The data sheet leaves undefined opcodes open; here they do nothing beyond the bytes already
 // fetched (1, or 2 after a prefix) and 2 cycles, and each is reported once.
-void mc6809e_device::undefined_page0(uint16_t) { log_undefined(0, opcode_); }
-void mc6809e_device::undefined_page1(uint16_t) { log_undefined(1, opcode_); }
-void mc6809e_device::undefined_page2(uint16_t) { log_undefined(2, opcode_); }
-
-void mc6809e_device::log_undefined(int page, uint8_t opcode) {
-    bool& logged = undefined_logged_[size_t(page * 256 + opcode)];
+void mc6809e_device::log_undefined(int page) {
+    bool& logged = undefined_logged_[size_t(page * 256 + opcode_)];
     if (logged) return;
     logged = true;
     static const char* const prefixes[3] = {"", "10 ", "11 "};
     unsigned at = uint16_t(regs_.pc - (page ? 2 : 1));
     diag_write(string_format("%s: undefined opcode %s%02X at %04X executed as NOP", name_.c_str(),
-                             prefixes[page], opcode, at));
+                             prefixes[page], opcode_, at));
 }
-
-// ---- read-modify-write ------------------------------------------------------------------
-
-void mc6809e_device::neg_m(uint16_t ea) { write8(ea, alu_neg(read8(ea))); }
-void mc6809e_device::com_m(uint16_t ea) { write8(ea, alu_com(read8(ea))); }
-void mc6809e_device::lsr_m(uint16_t ea) { write8(ea, alu_lsr(read8(ea))); }
-void mc6809e_device::ror_m(uint16_t ea) { write8(ea, alu_ror(read8(ea))); }
-void mc6809e_device::asr_m(uint16_t ea) { write8(ea, alu_asr(read8(ea))); }
-void mc6809e_device::asl_m(uint16_t ea) { write8(ea, alu_asl(read8(ea))); }
-void mc6809e_device::rol_m(uint16_t ea) { write8(ea, alu_rol(read8(ea))); }
-void mc6809e_device::dec_m(uint16_t ea) { write8(ea, alu_dec(read8(ea))); }
-void mc6809e_device::inc_m(uint16_t ea) { write8(ea, alu_inc(read8(ea))); }
-void mc6809e_device::tst_m(uint16_t ea) { alu_logic8(read8(ea)); }
-// The chip reads the location before clearing it, like the other read-modify-write forms.
-void mc6809e_device::clr_m(uint16_t ea) {
-    read8(ea);
-    write8(ea, alu_clr());
-}
-
-void mc6809e_device::nega(uint16_t) { regs_.a = alu_neg(regs_.a); }
-void mc6809e_device::coma(uint16_t) { regs_.a = alu_com(regs_.a); }
-void mc6809e_device::lsra(uint16_t) { regs_.a = alu_lsr(regs_.a); }
-void mc6809e_device::rora(uint16_t) { regs_.a = alu_ror(regs_.a); }
-void mc6809e_device::asra(uint16_t) { regs_.a = alu_asr(regs_.a); }
-void mc6809e_device::asla(uint16_t) { regs_.a = alu_asl(regs_.a); }
-void mc6809e_device::rola(uint16_t) { regs_.a = alu_rol(regs_.a); }
-void mc6809e_device::deca(uint16_t) { regs_.a = alu_dec(regs_.a); }
-void mc6809e_device::inca(uint16_t) { regs_.a = alu_inc(regs_.a); }
-void mc6809e_device::tsta(uint16_t) { alu_logic8(regs_.a); }
-void mc6809e_device::clra(uint16_t) { regs_.a = alu_clr(); }
-void mc6809e_device::negb(uint16_t) { regs_.b = alu_neg(regs_.b); }
-void mc6809e_device::comb(uint16_t) { regs_.b = alu_com(regs_.b); }
-void mc6809e_device::lsrb(uint16_t) { regs_.b = alu_lsr(regs_.b); }
-void mc6809e_device::rorb(uint16_t) { regs_.b = alu_ror(regs_.b); }
-void mc6809e_device::asrb(uint16_t) { regs_.b = alu_asr(regs_.b); }
-void mc6809e_device::aslb(uint16_t) { regs_.b = alu_asl(regs_.b); }
-void mc6809e_device::rolb(uint16_t) { regs_.b = alu_rol(regs_.b); }
-void mc6809e_device::decb(uint16_t) { regs_.b = alu_dec(regs_.b); }
-void mc6809e_device::incb(uint16_t) { regs_.b = alu_inc(regs_.b); }
-void mc6809e_device::tstb(uint16_t) { alu_logic8(regs_.b); }
-void mc6809e_device::clrb(uint16_t) { regs_.b = alu_clr(); }
 
 // ---- flow of control --------------------------------------------------------------------
-
-// JMP, BRA and LBRA: the address form already computed the target.
-void mc6809e_device::jmp(uint16_t ea) { regs_.pc = ea; }
-
-// JSR, BSR and LBSR.
-void mc6809e_device::jsr(uint16_t ea) {
-    push16(regs_.s, regs_.pc);
-    regs_.pc = ea;
-}
-
-// Conditions in opcode order; odd codes are the complement of the even one before them.
-bool mc6809e_device::condition(uint8_t code) const {
-    uint8_t cc = regs_.cc;
-    bool result;
-    switch (code >> 1) {
-        case 0: result = true; break;                                      // BRA / BRN
-        case 1: result = !(cc & (c | z)); break;                           // BHI / BLS
-        case 2: result = !(cc & c); break;                                 // BHS / BLO
-        case 3: result = !(cc & z); break;                                 // BNE / BEQ
-        case 4: result = !(cc & v); break;                                 // BVC / BVS
-        case 5: result = !(cc & n); break;                                 // BPL / BMI
-        case 6: result = !(cc & n) == !(cc & v); break;                    // BGE / BLT
-        default: result = !(cc & z) && (!(cc & n) == !(cc & v)); break;    // BGT / BLE
-    }
-    return (code & 1) ? !result : result;
-}
-
-void mc6809e_device::branch(uint16_t ea) {
-    if (condition(opcode_ & 0x0F)) regs_.pc = ea;
-}
-
-// A taken long conditional branch costs one cycle more.
-void mc6809e_device::long_branch(uint16_t ea) {
-    if (condition(opcode_ & 0x0F)) {
-        regs_.pc = ea;
-        down_counter_ -= 1;
-    }
-}
-
-void mc6809e_device::rts(uint16_t) { regs_.pc = pull16(regs_.s); }
 
 // RTI pulls CC first; E tells whether the rest of the entire state follows (9 more cycles).
 void mc6809e_device::rti(uint16_t) {
@@ -363,10 +284,14 @@ void mc6809e_device::cwai_i(uint16_t ea) {
     regs_.cc |= e;
     push_entire_state();
     wait_ = wait_state::cwai;
+    update_pending();
 }
 
 // SYNC waits for any interrupt line; service_interrupts decides whether it is taken or ignored.
-void mc6809e_device::sync(uint16_t) { wait_ = wait_state::sync; }
+void mc6809e_device::sync(uint16_t) {
+    wait_ = wait_state::sync;
+    update_pending();
+}
 
 void mc6809e_device::swi(uint16_t) {
     regs_.cc |= e;
@@ -390,18 +315,8 @@ void mc6809e_device::swi3(uint16_t) {
 
 // ---- miscellaneous ----------------------------------------------------------------------
 
-void mc6809e_device::nop(uint16_t) {}
-void mc6809e_device::daa(uint16_t) { alu_daa(); }
-void mc6809e_device::mul(uint16_t) { alu_mul(); }
-void mc6809e_device::abx(uint16_t) { regs_.x = uint16_t(regs_.x + regs_.b); }
-void mc6809e_device::orcc_i(uint16_t ea) { regs_.cc |= read8(ea); }
-void mc6809e_device::andcc_i(uint16_t ea) { regs_.cc &= read8(ea); }
-
-// Sources differ on V after SEX; it is cleared here, as a sign-extended D cannot overflow.
-void mc6809e_device::sex(uint16_t) {
-    regs_.a = (regs_.b & 0x80) ? 0xFF : 0x00;
-    alu_logic16(regs_.d());
-}
+void mc6809e_device::daa(uint16_t) { mc6809_alu::daa(regs_); }
+void mc6809e_device::mul(uint16_t) { mc6809_alu::mul(regs_); }
 
 // TFR/EXG register codes: 0 D, 1 X, 2 Y, 3 U, 4 S, 5 PC, 8 A, 9 B, 10 CC, 11 DP. The data sheet
 // only documents transfers between registers of one size. Mixing sizes, the chip reads an
@@ -457,21 +372,6 @@ void mc6809e_device::tfr_r(uint16_t ea) {
     set_register(postbyte & 0x0F, register_value(postbyte >> 4));
 }
 
-// LEAX and LEAY set Z so that they can count loops; LEAS and LEAU leave the flags alone.
-void mc6809e_device::leax(uint16_t ea) {
-    regs_.x = ea;
-    regs_.cc = uint8_t((regs_.cc & ~z) | (ea == 0 ? z : 0));
-}
-void mc6809e_device::leay(uint16_t ea) {
-    regs_.y = ea;
-    regs_.cc = uint8_t((regs_.cc & ~z) | (ea == 0 ? z : 0));
-}
-void mc6809e_device::leas(uint16_t ea) {
-    regs_.s = ea;
-    nmi_armed_ = true;
-}
-void mc6809e_device::leau(uint16_t ea) { regs_.u = ea; }
-
 // Post-byte bits, PC first when pushing: 0x80 PC, 0x40 the other stack pointer, 0x20 Y,
 // 0x10 X, 0x08 DP, 0x04 B, 0x02 A, 0x01 CC. One cycle per byte moved.
 void mc6809e_device::push_registers(uint16_t& sp, uint16_t& other_sp, uint8_t list) {
@@ -504,49 +404,3 @@ void mc6809e_device::pshs_l(uint16_t ea) { push_registers(regs_.s, regs_.u, read
 void mc6809e_device::puls_l(uint16_t ea) { pull_registers(regs_.s, regs_.u, read8(ea)); }
 void mc6809e_device::pshu_l(uint16_t ea) { push_registers(regs_.u, regs_.s, read8(ea)); }
 void mc6809e_device::pulu_l(uint16_t ea) { pull_registers(regs_.u, regs_.s, read8(ea)); }
-
-// ---- register and memory ----------------------------------------------------------------
-
-void mc6809e_device::suba(uint16_t ea) { regs_.a = alu_sub8(regs_.a, read8(ea), 0); }
-void mc6809e_device::subb(uint16_t ea) { regs_.b = alu_sub8(regs_.b, read8(ea), 0); }
-void mc6809e_device::cmpa(uint16_t ea) { alu_sub8(regs_.a, read8(ea), 0); }
-void mc6809e_device::cmpb(uint16_t ea) { alu_sub8(regs_.b, read8(ea), 0); }
-void mc6809e_device::sbca(uint16_t ea) { regs_.a = alu_sub8(regs_.a, read8(ea), regs_.cc & c); }
-void mc6809e_device::sbcb(uint16_t ea) { regs_.b = alu_sub8(regs_.b, read8(ea), regs_.cc & c); }
-void mc6809e_device::anda(uint16_t ea) { regs_.a = alu_logic8(regs_.a & read8(ea)); }
-void mc6809e_device::andb(uint16_t ea) { regs_.b = alu_logic8(regs_.b & read8(ea)); }
-void mc6809e_device::bita(uint16_t ea) { alu_logic8(regs_.a & read8(ea)); }
-void mc6809e_device::bitb(uint16_t ea) { alu_logic8(regs_.b & read8(ea)); }
-void mc6809e_device::lda(uint16_t ea) { regs_.a = alu_logic8(read8(ea)); }
-void mc6809e_device::ldb(uint16_t ea) { regs_.b = alu_logic8(read8(ea)); }
-void mc6809e_device::sta(uint16_t ea) { write8(ea, alu_logic8(regs_.a)); }
-void mc6809e_device::stb(uint16_t ea) { write8(ea, alu_logic8(regs_.b)); }
-void mc6809e_device::eora(uint16_t ea) { regs_.a = alu_logic8(regs_.a ^ read8(ea)); }
-void mc6809e_device::eorb(uint16_t ea) { regs_.b = alu_logic8(regs_.b ^ read8(ea)); }
-void mc6809e_device::adca(uint16_t ea) { regs_.a = alu_add8(regs_.a, read8(ea), regs_.cc & c); }
-void mc6809e_device::adcb(uint16_t ea) { regs_.b = alu_add8(regs_.b, read8(ea), regs_.cc & c); }
-void mc6809e_device::ora(uint16_t ea) { regs_.a = alu_logic8(regs_.a | read8(ea)); }
-void mc6809e_device::orb(uint16_t ea) { regs_.b = alu_logic8(regs_.b | read8(ea)); }
-void mc6809e_device::adda(uint16_t ea) { regs_.a = alu_add8(regs_.a, read8(ea), 0); }
-void mc6809e_device::addb(uint16_t ea) { regs_.b = alu_add8(regs_.b, read8(ea), 0); }
-
-void mc6809e_device::subd(uint16_t ea) { regs_.set_d(alu_sub16(regs_.d(), read16(ea))); }
-void mc6809e_device::addd(uint16_t ea) { regs_.set_d(alu_add16(regs_.d(), read16(ea))); }
-void mc6809e_device::cmpd(uint16_t ea) { alu_sub16(regs_.d(), read16(ea)); }
-void mc6809e_device::cmpx(uint16_t ea) { alu_sub16(regs_.x, read16(ea)); }
-void mc6809e_device::cmpy(uint16_t ea) { alu_sub16(regs_.y, read16(ea)); }
-void mc6809e_device::cmpu(uint16_t ea) { alu_sub16(regs_.u, read16(ea)); }
-void mc6809e_device::cmps(uint16_t ea) { alu_sub16(regs_.s, read16(ea)); }
-void mc6809e_device::ldd(uint16_t ea) { regs_.set_d(alu_logic16(read16(ea))); }
-void mc6809e_device::ldx(uint16_t ea) { regs_.x = alu_logic16(read16(ea)); }
-void mc6809e_device::ldy(uint16_t ea) { regs_.y = alu_logic16(read16(ea)); }
-void mc6809e_device::ldu(uint16_t ea) { regs_.u = alu_logic16(read16(ea)); }
-void mc6809e_device::lds(uint16_t ea) {
-    regs_.s = alu_logic16(read16(ea));
-    nmi_armed_ = true;
-}
-void mc6809e_device::std_(uint16_t ea) { write16(ea, alu_logic16(regs_.d())); }
-void mc6809e_device::stx(uint16_t ea) { write16(ea, alu_logic16(regs_.x)); }
-void mc6809e_device::sty(uint16_t ea) { write16(ea, alu_logic16(regs_.y)); }
-void mc6809e_device::stu(uint16_t ea) { write16(ea, alu_logic16(regs_.u)); }
-void mc6809e_device::sts(uint16_t ea) { write16(ea, alu_logic16(regs_.s)); }

@@ -1,6 +1,7 @@
-// Motorola MC6809E: the 8-bit processor of the ADPCM sound board. It reaches memory only
-// through its board's byte-wide mem_bus; its inputs are IRQ (line 0), FIRQ (line 1) and the
-// edge-triggered NMI (line 32). One cycle is one E clock (1:1 with the input clock).
+// Motorola MC6809E: the 8-bit processor of the ADPCM sound board. It reaches memory through its
+// board's byte-wide mem_bus, except plain ROM and RAM the board maps as direct pages; its inputs
+// are IRQ (line 0), FIRQ (line 1) and the edge-triggered NMI (line 32). One cycle is one E
+// clock (1:1 with the input clock).
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include "cores/mc6809/registers.h"
 #include "emu/device.h"
 #include "emu/mem_bus.h"
+#include "emu/state_io.h"
 
 // Operand forms as the decoder resolves them; the disassembler formats operands by them.
 enum class mc6809_mode : uint8_t {
@@ -41,6 +43,9 @@ struct mc6809_disassembly {
 // disasm.cpp: one instruction at `pc`; `bytes` must hold at least 5 bytes from `pc`.
 mc6809_disassembly mc6809_disassemble(uint16_t pc, const uint8_t* bytes);
 
+class mc6809e_device;
+using mc6809_handler = void (*)(mc6809e_device&);
+
 class mc6809e_device final : public cpu_device {
 public:
     static constexpr int irq_line = 0;
@@ -50,6 +55,17 @@ public:
     mc6809e_device(std::string tag, uint32_t clock);
 
     void set_bus(mem_bus& bus) { bus_ = &bus; }
+    // Plain memory the core reads (and, given `writable`, writes) without the bus: `size`
+    // bytes from `start`, in direct pages of 256 bytes (start and size whole pages). Only for
+    // memory without side effects that nothing but this processor changes while it runs
+    // (program ROM, RAM): ports stay on the bus. Calling it again for the same range moves the
+    // window (a ROM bank switch); writes mark their blocks in `dirty` when it is given. The
+    // memory must outlive the core. False, and nothing mapped, for a range out of pages.
+    static constexpr unsigned direct_page_shift = 8;
+    static constexpr unsigned direct_page_bytes = 1u << direct_page_shift;
+    bool set_direct_window(uint16_t start, uint32_t size, const uint8_t* bytes, uint8_t* writable = nullptr,
+                           dirty_blocks* dirty = nullptr);
+
     mc6809_registers& registers() { return regs_; }
     const mc6809_registers& registers() const { return regs_; }
     // True while the processor sits in CWAI or SYNC waiting for an interrupt.
@@ -57,6 +73,13 @@ public:
     bool in_sync() const { return wait_ == wait_state::sync; }
     // Registers, interrupt inputs and the CWAI/SYNC wait.
     void visit_state(state_io& io);
+
+    // Idle loops (idle_loop.cpp) are fast-forwarded unless this is switched off, which gives
+    // the same results instruction by instruction (for tests that compare the two).
+    void set_idle_skip(bool enabled) { idle_skip_ = enabled; }
+    // Of the instructions executed (instructions_done()), how many were fast-forwarded
+    // idle-loop iterations rather than interpreted (measurement only, not machine state).
+    uint64_t skipped_instructions() const { return skipped_; }
 
     uint32_t min_cycles() const override { return 2; }
     uint32_t max_cycles() const override { return 20; }
@@ -68,16 +91,14 @@ public:
     static const mc6809_opcode_info& opcode_info(int page, uint8_t opcode);
 
 protected:
-    void device_start() override;
     void device_reset() override;
 
 private:
-    using exec_fn = void (mc6809e_device::*)(uint16_t ea);
-    using address_fn = uint16_t (mc6809e_device::*)();
+    friend struct mc6809_map_builder;  // decode.h
+    using operation = void (mc6809e_device::*)(uint16_t ea);
     struct opcode_entry {
-        exec_fn exec;
-        address_fn address;
-        uint8_t cycles;
+        mc6809_handler handler;
+        uint32_t cycles;
     };
     struct decode_tables {
         std::array<std::array<opcode_entry, 256>, 3> ops;
@@ -85,46 +106,48 @@ private:
     };
     enum class wait_state : uint8_t { none, cwai, sync };
 
-    // Memory: every access goes through the bus; the data is the low byte.
-    uint8_t read8(uint16_t address) { return uint8_t(bus_->read(address)); }
-    void write8(uint16_t address, uint8_t data) { bus_->write(address, data, 0xFF); }
-    uint16_t read16(uint16_t address) { return uint16_t(read8(address) << 8 | read8(uint16_t(address + 1))); }
-    void write16(uint16_t address, uint16_t data) {
-        write8(address, uint8_t(data >> 8));
-        write8(uint16_t(address + 1), uint8_t(data));
-    }
-    uint8_t fetch8() { return read8(regs_.pc++); }
-    uint16_t fetch16() {
+    // ops.h: the handler of one opcode, its address form and operation compiled together.
+    template <operation op, mc6809_mode mode>
+    static void handler(mc6809e_device& cpu);
+    // instructions.cpp: page 0's opcodes each compiled into the execution loop.
+    template <uint8_t opcode>
+    void execute();
+
+    // memory.h: direct pages first, the bus for the rest; the bus data is the low byte.
+    uint8_t read8(uint16_t address);
+    void write8(uint16_t address, uint8_t data);
+    uint16_t read16(uint16_t address);
+    void write16(uint16_t address, uint16_t data);
+    [[gnu::always_inline]] uint8_t fetch8() { return read8(regs_.pc++); }
+    [[gnu::always_inline]] uint16_t fetch16() {
         uint16_t value = read16(regs_.pc);
         regs_.pc += 2;
         return value;
     }
-    void push8(uint16_t& sp, uint8_t data) { write8(--sp, data); }
-    void push16(uint16_t& sp, uint16_t data) {
+    [[gnu::always_inline]] void push8(uint16_t& sp, uint8_t data) { write8(--sp, data); }
+    [[gnu::always_inline]] void push16(uint16_t& sp, uint16_t data) {
         push8(sp, uint8_t(data));
         push8(sp, uint8_t(data >> 8));
     }
-    uint8_t pull8(uint16_t& sp) { return read8(sp++); }
-    uint16_t pull16(uint16_t& sp) {
+    [[gnu::always_inline]] uint8_t pull8(uint16_t& sp) { return read8(sp++); }
+    [[gnu::always_inline]] uint16_t pull16(uint16_t& sp) {
         uint16_t high = pull8(sp);
         return uint16_t(high << 8 | pull8(sp));
     }
-
-    // decode.cpp
-    static const decode_tables& tables();
-    static decode_tables build_tables();
-
-    // instructions.cpp: effective-address forms (operands are read at the returned address).
-    uint16_t address_none();
-    uint16_t address_immediate8();
-    uint16_t address_immediate16();
-    uint16_t address_direct();
-    uint16_t address_extended();
+    uint8_t read_bus(uint16_t address);
+    template <mc6809_mode mode>
+    uint16_t effective_address();
     uint16_t address_indexed();
-    uint16_t address_relative8();
-    uint16_t address_relative16();
+    uint16_t address_indexed_long(uint8_t postbyte, uint16_t& r);
     uint16_t& index_register(uint8_t postbyte);
-    bool condition(uint8_t code) const;
+
+    // decode.h
+    static constexpr decode_tables build_tables();
+    static const decode_tables decode_map;
+
+    // instructions.cpp: the execution loop, interrupts and the instructions that are neither
+    // short nor frequent.
+    void dispatch(int page);  // after a prefix
     uint16_t register_value(uint8_t code) const;
     void set_register(uint8_t code, uint16_t value);
     void push_registers(uint16_t& sp, uint16_t& other_sp, uint8_t list);
@@ -133,14 +156,17 @@ private:
     void enter_interrupt(uint8_t mask_bits, uint16_t vector, int line);
     void service_interrupts();
     void update_pending();
-    void log_undefined(int page, uint8_t opcode);
+    void log_undefined(int page);
 
-    // instructions.cpp: handlers (legend at the top of the file).
-    void page1(uint16_t);
-    void page2(uint16_t);
-    void undefined_page0(uint16_t);
-    void undefined_page1(uint16_t);
-    void undefined_page2(uint16_t);
+    // idle_loop.cpp
+    void watch_loop();
+    bool restless(uint16_t head) const { return (restless_heads_[head >> 6] >> (head & 63)) & 1; }
+
+    // Operations, each given the effective address its table entry's address form computed
+    // (legend at the top of ops.h). Inline in ops.h unless marked "instructions.cpp".
+    void page1(uint16_t);          // instructions.cpp
+    void page2(uint16_t);          // instructions.cpp
+    template <int page> void undefined(uint16_t) { log_undefined(page); }
     void neg_m(uint16_t ea);
     void com_m(uint16_t ea);
     void lsr_m(uint16_t ea);
@@ -152,54 +178,45 @@ private:
     void inc_m(uint16_t ea);
     void tst_m(uint16_t ea);
     void clr_m(uint16_t ea);
-    void nega(uint16_t);
-    void coma(uint16_t);
-    void lsra(uint16_t);
-    void rora(uint16_t);
-    void asra(uint16_t);
-    void asla(uint16_t);
-    void rola(uint16_t);
-    void deca(uint16_t);
-    void inca(uint16_t);
-    void tsta(uint16_t);
-    void clra(uint16_t);
-    void negb(uint16_t);
-    void comb(uint16_t);
-    void lsrb(uint16_t);
-    void rorb(uint16_t);
-    void asrb(uint16_t);
-    void aslb(uint16_t);
-    void rolb(uint16_t);
-    void decb(uint16_t);
-    void incb(uint16_t);
-    void tstb(uint16_t);
-    void clrb(uint16_t);
+    template <uint8_t mc6809_registers::*acc> void neg_acc(uint16_t);
+    template <uint8_t mc6809_registers::*acc> void com_acc(uint16_t);
+    template <uint8_t mc6809_registers::*acc> void lsr_acc(uint16_t);
+    template <uint8_t mc6809_registers::*acc> void ror_acc(uint16_t);
+    template <uint8_t mc6809_registers::*acc> void asr_acc(uint16_t);
+    template <uint8_t mc6809_registers::*acc> void asl_acc(uint16_t);
+    template <uint8_t mc6809_registers::*acc> void rol_acc(uint16_t);
+    template <uint8_t mc6809_registers::*acc> void dec_acc(uint16_t);
+    template <uint8_t mc6809_registers::*acc> void inc_acc(uint16_t);
+    template <uint8_t mc6809_registers::*acc> void tst_acc(uint16_t);
+    template <uint8_t mc6809_registers::*acc> void clr_acc(uint16_t);
     void jmp(uint16_t ea);
     void jsr(uint16_t ea);
-    void branch(uint16_t ea);
-    void long_branch(uint16_t ea);
-    void nop(uint16_t);
-    void sync(uint16_t);
-    void daa(uint16_t);
+    template <int condition> void branch(uint16_t ea);
+    template <int condition> void long_branch(uint16_t ea);
+    template <int condition> bool holds() const;
+    void take_branch(uint16_t target);
+    void nop(uint16_t) {}
+    void sync(uint16_t);           // instructions.cpp
+    void daa(uint16_t);            // instructions.cpp
     void orcc_i(uint16_t ea);
     void andcc_i(uint16_t ea);
     void sex(uint16_t);
-    void exg_r(uint16_t ea);
-    void tfr_r(uint16_t ea);
+    void exg_r(uint16_t ea);       // instructions.cpp
+    void tfr_r(uint16_t ea);       // instructions.cpp
     void leax(uint16_t ea);
     void leay(uint16_t ea);
     void leas(uint16_t ea);
     void leau(uint16_t ea);
-    void pshs_l(uint16_t ea);
+    void pshs_l(uint16_t ea);      // instructions.cpp (the four PSH/PUL)
     void puls_l(uint16_t ea);
     void pshu_l(uint16_t ea);
     void pulu_l(uint16_t ea);
     void rts(uint16_t);
     void abx(uint16_t);
-    void rti(uint16_t);
-    void cwai_i(uint16_t ea);
-    void mul(uint16_t);
-    void swi(uint16_t);
+    void rti(uint16_t);            // instructions.cpp
+    void cwai_i(uint16_t ea);      // instructions.cpp
+    void mul(uint16_t);            // instructions.cpp
+    void swi(uint16_t);            // instructions.cpp (the three SWI)
     void swi2(uint16_t);
     void swi3(uint16_t);
     void suba(uint16_t ea);
@@ -242,31 +259,11 @@ private:
     void stu(uint16_t ea);
     void sts(uint16_t ea);
 
-    // alu.cpp: results with the condition codes the data sheet gives for each operation.
-    uint8_t alu_add8(uint8_t a, uint8_t b, uint8_t carry);
-    uint8_t alu_sub8(uint8_t a, uint8_t b, uint8_t borrow);
-    uint16_t alu_add16(uint16_t a, uint16_t b);
-    uint16_t alu_sub16(uint16_t a, uint16_t b);
-    uint8_t alu_logic8(uint8_t result);    // N Z, V cleared (loads, stores, AND, OR, EOR, BIT)
-    uint16_t alu_logic16(uint16_t result);
-    uint8_t alu_neg(uint8_t value);
-    uint8_t alu_com(uint8_t value);
-    uint8_t alu_lsr(uint8_t value);
-    uint8_t alu_ror(uint8_t value);
-    uint8_t alu_asr(uint8_t value);
-    uint8_t alu_asl(uint8_t value);
-    uint8_t alu_rol(uint8_t value);
-    uint8_t alu_dec(uint8_t value);
-    uint8_t alu_inc(uint8_t value);
-    uint8_t alu_clr();
-    void alu_daa();
-    void alu_mul();
-
     mc6809_registers regs_;
-    mem_bus* bus_ = nullptr;
     int32_t down_counter_ = 0;
-    const decode_tables* tables_ = nullptr;
-    uint8_t opcode_ = 0;  // the opcode being executed (branches take their condition from it)
+    mem_bus* bus_ = nullptr;
+    uint64_t skipped_ = 0;
+    uint8_t opcode_ = 0;  // the opcode being executed (state; after a prefix, the second byte)
 
     // Interrupt inputs: IRQ and FIRQ are levels; NMI is latched on its rising edge, and only
     // once the program has loaded S after reset.
@@ -275,8 +272,34 @@ private:
     bool nmi_level_ = false;
     bool nmi_latched_ = false;
     bool nmi_armed_ = false;
-    bool lines_pending_ = false;  // any of the above needs a look at the next instruction boundary
+    bool attention_ = false;  // a line or a CWAI/SYNC wait needs a look at the next instruction boundary
     wait_state wait_ = wait_state::none;
+
+    // The candidate idle loop (idle_loop.cpp): the state at the last taken backward branch,
+    // whether anything since could have had an effect outside the registers, and how many
+    // times in a row the loop at this head came round with other registers.
+    struct loop_watch {
+        mc6809_registers regs;
+        bool nmi_armed = false;
+        bool pure = false;
+        uint8_t changes = 0;
+        int32_t down_counter = 0;
+        uint64_t executed = 0;
+    };
+    loop_watch loop_;
+    bool idle_skip_ = true;
+    // Heads of loops that kept changing registers (counting loops): no longer watched, until
+    // the code in a window changes. Only a matter of speed; the results never depend on it.
+    std::array<uint64_t, 0x10000 / 64> restless_heads_{};
+
+    // Direct pages: host memory for reads and writes, and the state block mark of each
+    // writable page (a page never spans two blocks).
+    static constexpr size_t direct_page_count = 0x10000 >> direct_page_shift;
+    static_assert(state_block_bytes % direct_page_bytes == 0);
+    const uint8_t* read_pages_[direct_page_count]{};
+    uint8_t* write_pages_[direct_page_count]{};
+    uint8_t* write_marks_[direct_page_count]{};
+    uint8_t scratch_mark_ = 0;
 
     std::array<bool, 3 * 256> undefined_logged_{};
     bool bad_postbyte_logged_ = false;

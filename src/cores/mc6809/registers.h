@@ -20,6 +20,7 @@ struct mc6809_registers {
         a = uint8_t(value >> 8);
         b = uint8_t(value);
     }
+    bool operator==(const mc6809_registers&) const = default;
 };
 
 // Condition code bits, most significant first.

@@ -68,6 +68,7 @@ void ym2151_engine::update_level(const ym2151_channel& ch, ym2151_operator& op) 
 }
 
 void ym2151_engine::key_on(const ym2151_channel& ch, ym2151_operator& op) {
+    wake(channel_index(ch));
     op.phase = 0;
     // The two fastest attack rates jump straight to full level.
     if (op.rate[static_cast<int>(ym2151_eg_stage::attack)] >= 62) op.env = 0;
@@ -78,6 +79,7 @@ void ym2151_engine::key_on(const ym2151_channel& ch, ym2151_operator& op) {
 
 void ym2151_engine::key_off(ym2151_operator& op) {
     enter(op, ym2151_eg_stage::release);
+    if (op.env >= silent) watch_for_silence(op.slot >> 2);  // released from full attenuation
 }
 
 void ym2151_engine::write_key(uint8_t data) {
@@ -150,7 +152,10 @@ void ym2151_engine::clock_envelopes() {
             break;
         }
         op.env = env > static_cast<int32_t>(silent) ? silent : static_cast<uint32_t>(env);
-        if (op.stage == ym2151_eg_stage::release && op.env >= silent) schedule(op);  // finished
+        if (op.stage == ym2151_eg_stage::release && op.env >= silent) {  // finished
+            schedule(op);
+            watch_for_silence(slot >> 2);
+        }
         update_level(ch, op);
     }
 }

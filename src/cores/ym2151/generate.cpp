@@ -147,15 +147,24 @@ void ym2151_engine::generate(int32_t& left, int32_t& right) {
     int32_t sum_right = 0;
     const ym2151_tables& tables = m_tables;
     const uint32_t noise_lfsr = m_regs.noise_lfsr;
-    for (int i = 0; i < 8; ++i) {
+    auto render = [&](int i) {
         ym2151_channel& ch = m_regs.channel[i];
         const int32_t out = m_render[i](tables, noise_lfsr, ch);
         sum_left += out & ch.left_mask;
         sum_right += out & ch.right_mask;
+    };
+    // Silent channels give exactly 0 and are not rendered (silence.cpp).
+    if (!m_silent) {
+        for (int i = 0; i < 8; ++i) render(i);
+    } else {
+        for (uint32_t sounding = ~m_silent & 0xFFu; sounding; sounding &= sounding - 1)
+            render(std::countr_zero(sounding));
     }
+    ++m_sample_count;
 
     if (++r.eg_divider == 3) clock_envelopes();
     if (m_csm_pending) csm_key_release();
+    if (m_settling) settle();
     left = dac(sum_left);
     right = dac(sum_right);
 }

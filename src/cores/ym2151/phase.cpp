@@ -45,6 +45,7 @@ uint32_t ym2151_engine::phase_step(const ym2151_channel& ch, const ym2151_operat
 }
 
 void ym2151_engine::update_phase_steps(ym2151_channel& ch) {
+    catch_up(channel_index(ch));
     ch.pm_applied = lfo_pitch_offset(ch);
     for (auto& op : ch.op) op.phase_inc = phase_step(ch, op);
 }

@@ -51,6 +51,7 @@ void visit_channel(state_io& io, ym2151_channel& ch) {
 
 void ym2151_engine::visit_state(state_io& io) {
     io.section("ym2151");
+    catch_up_all();
     ym2151_registers& r = m_regs;
     io.item(r.address);
     io.items(r.raw, std::size(r.raw));
@@ -83,6 +84,8 @@ void ym2151_engine::visit_state(state_io& io) {
     io.items(r.eg_waiting, std::size(r.eg_waiting));
     for (ym2151_channel& ch : r.channel) visit_channel(io, ch);
     io.item(m_csm_pending);
-    if (io.loading())
+    if (io.loading()) {
         for (int ch = 0; ch < 8; ++ch) select_renderer(ch);
+        forget_silence();
+    }
 }

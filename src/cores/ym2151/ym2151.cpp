@@ -18,6 +18,7 @@ ym2151_engine::ym2151_engine(ym2151_interface& owner) : m_owner(owner), m_tables
 void ym2151_engine::clear_state() {
     m_regs = ym2151_registers{};
     m_csm_pending = false;
+    forget_silence();
     for (int ch = 0; ch < 8; ++ch) {
         for (int i = 0; i < 4; ++i) m_regs.channel[ch].op[i].slot = static_cast<uint8_t>(ch * 4 + i);
         for (auto& op : m_regs.channel[ch].op) update_rates(m_regs.channel[ch], op);
@@ -129,6 +130,7 @@ void ym2151_engine::write_operator(uint8_t address, uint8_t data) {
     const int slot = address & 0x1F;
     ym2151_channel& ch = m_regs.channel[slot & 7];
     ym2151_operator& op = ch.op[slot_to_operator[slot >> 3]];
+    catch_up(slot & 7);  // DT1, MUL, DT2 change the phase step
     switch (address & 0xE0) {
     case 0x40:
         op.dt1 = (data >> 4) & 7;

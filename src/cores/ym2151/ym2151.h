@@ -54,7 +54,12 @@ public:
     // One sample per output, each in the signed 16-bit range as the DAC receives it.
     void generate(int32_t& left, int32_t& right);
 
-    const ym2151_registers& state() const { return m_regs; }
+    // The registers and running values, silent channels' phases brought up to date.
+    const ym2151_registers& state();
+    // Silent channels (silence.cpp) are skipped unless this is switched off, which gives the
+    // same samples and state (for tests that compare the two).
+    void set_silence_skip(bool enabled);
+    uint8_t silent_channels() const { return m_silent; }  // one bit per channel not rendered
     // state.cpp: every register and running value; the renderers are chosen again on load.
     void visit_state(state_io& io);
 
@@ -83,6 +88,15 @@ private:
     void csm_key_release();
     void clock_envelopes();  // every third sample
 
+    // silence.cpp
+    int channel_index(const ym2151_channel& ch) const { return static_cast<int>(&ch - m_regs.channel); }
+    void catch_up(int channel);
+    void catch_up_all();
+    void wake(int channel);
+    void watch_for_silence(int channel) { m_settling |= static_cast<uint8_t>(1u << channel); }
+    void settle();
+    void forget_silence();
+
     // lfo.cpp
     void update_lfo_rate();
     void update_lfo_outputs(uint8_t position);
@@ -101,4 +115,14 @@ private:
     ym2151_registers m_regs;
     channel_renderer m_render[8] = {};
     bool m_csm_pending = false;
+
+    // Channels whose four operators have finished their release give exactly 0 until a key-on
+    // and are not rendered. Their only running values, the phases, are brought up to date
+    // from the sample count whenever something reads or changes them. Derived from the
+    // state, never part of it.
+    uint32_t m_sample_count = 0;      // samples generated (wraps; only differences matter)
+    uint32_t m_silent_since[8] = {};  // sample count at which a silent channel's phases stand
+    uint8_t m_silent = 0;             // one bit per channel
+    uint8_t m_settling = 0;           // channels that may have fallen silent
+    bool m_silence_skip = true;
 };

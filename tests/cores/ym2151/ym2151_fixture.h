@@ -72,7 +72,7 @@ protected:
     }
     // Renders n samples and returns the left output.
     std::vector<int32_t> render(int n) { return render_stereo(n).first; }
-    const ym2151_operator& op_state(int channel, ym_op op) const { return chip.state().channel[channel].op[op]; }
+    const ym2151_operator& op_state(int channel, ym_op op) { return chip.state().channel[channel].op[op]; }
 };
 
 // Frequency in Hz from the first and last rising zero crossings, interpolated between samples.

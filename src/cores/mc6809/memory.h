@@ -1,0 +1,89 @@
+// Memory access and effective addresses of the MC6809E, inline because every instruction
+// uses them. Direct pages (program ROM, RAM) answer from host memory; the rest goes to the
+// board's bus. Anything that may act outside the registers (a write, a bus read) tells the
+// idle-loop watch that the loop it is looking at is not pure.
+#pragma once
+
+#include "cores/mc6809/mc6809.h"
+
+// Left to itself the compiler keeps the indexed decode out of line, a call and a full register
+// save for what is a handful of instructions in the common form.
+#define MC6809_ALWAYS_INLINE inline __attribute__((always_inline))
+
+MC6809_ALWAYS_INLINE uint8_t mc6809e_device::read8(uint16_t address) {
+    if (const uint8_t* page = read_pages_[unsigned(address) >> direct_page_shift]) [[likely]]
+        return page[address & (direct_page_bytes - 1)];
+    return read_bus(address);
+}
+
+MC6809_ALWAYS_INLINE void mc6809e_device::write8(uint16_t address, uint8_t data) {
+    loop_.pure = false;
+    const unsigned index = address >> direct_page_shift;
+    if (uint8_t* page = write_pages_[index]) [[likely]] {
+        page[address & (direct_page_bytes - 1)] = data;
+        *write_marks_[index] = dirty_blocks::all_stale;
+        return;
+    }
+    bus_->write(address, data, 0xFF);
+}
+
+// Big-endian words: the high byte first, also on the bus.
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::read16(uint16_t address) {
+    const unsigned offset = address & (direct_page_bytes - 1);
+    const uint8_t* page = read_pages_[address >> direct_page_shift];
+    if (page && offset != direct_page_bytes - 1) [[likely]]
+        return uint16_t(page[offset] << 8 | page[offset + 1]);
+    return uint16_t(read8(address) << 8 | read8(uint16_t(address + 1)));
+}
+
+MC6809_ALWAYS_INLINE void mc6809e_device::write16(uint16_t address, uint16_t data) {
+    write8(address, uint8_t(data >> 8));
+    write8(uint16_t(address + 1), uint8_t(data));
+}
+
+// Immediate operands are read at their own address inside the instruction.
+template <mc6809_mode mode>
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address() {
+    using m = mc6809_mode;
+    if constexpr (mode == m::immediate8 || mode == m::register_pair || mode == m::register_list_s ||
+                  mode == m::register_list_u) {
+        return regs_.pc++;
+    } else if constexpr (mode == m::immediate16) {
+        uint16_t ea = regs_.pc;
+        regs_.pc += 2;
+        return ea;
+    } else if constexpr (mode == m::direct) {
+        return uint16_t(regs_.dp << 8 | fetch8());
+    } else if constexpr (mode == m::extended) {
+        return fetch16();
+    } else if constexpr (mode == m::indexed) {
+        return address_indexed();
+    } else if constexpr (mode == m::relative8) {
+        int8_t offset = int8_t(fetch8());
+        return uint16_t(regs_.pc + offset);
+    } else if constexpr (mode == m::relative16) {
+        uint16_t offset = fetch16();
+        return uint16_t(regs_.pc + offset);
+    } else {
+        return 0;  // inherent
+    }
+}
+
+// Post-byte bits 5-6 choose X, Y, U or S.
+MC6809_ALWAYS_INLINE uint16_t& mc6809e_device::index_register(uint8_t postbyte) {
+    static constexpr uint16_t mc6809_registers::*index_registers[4] = {
+        &mc6809_registers::x, &mc6809_registers::y, &mc6809_registers::u, &mc6809_registers::s};
+    return regs_.*index_registers[(postbyte >> 5) & 3];
+}
+
+// The indexed post-byte: bit 7 clear is a 5-bit signed offset (one cycle more), the most
+// frequent form; the others are decoded in instructions.cpp.
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::address_indexed() {
+    const uint8_t postbyte = fetch8();
+    uint16_t& r = index_register(postbyte);
+    if (!(postbyte & 0x80)) [[likely]] {
+        down_counter_ -= 1;
+        return uint16_t(r + (int8_t(uint8_t(postbyte << 3)) >> 3));
+    }
+    return address_indexed_long(postbyte, r);
+}

@@ -1,0 +1,301 @@
+// MC6809E operations, inline so that the decoder's fused handlers (address form and operation
+// in one function, decode.cpp) compile to one call per instruction. The long or rare ones are
+// in instructions.cpp.
+//
+// Operation names are the mnemonic plus an operand suffix where the operand is not a register:
+//   _m    memory operand at the effective address (direct, indexed or extended)
+//   _acc  accumulator A or B, chosen by the template argument
+//   _i    immediate byte at the effective address (ANDCC, ORCC, CWAI)
+//   _r    TFR/EXG register-pair post-byte
+//   _l    PSH/PUL register-list post-byte
+// Every operation receives the effective address its table entry's address form computed; for
+// immediate operands that is the address of the operand bytes inside the instruction.
+#pragma once
+
+#include "cores/mc6809/alu.h"
+#include "cores/mc6809/memory.h"
+
+template <mc6809e_device::operation op, mc6809_mode mode>
+MC6809_ALWAYS_INLINE void mc6809e_device::handler(mc6809e_device& cpu) {
+    (cpu.*op)(cpu.effective_address<mode>());
+}
+
+// ---- read-modify-write ------------------------------------------------------------------
+
+MC6809_ALWAYS_INLINE void mc6809e_device::neg_m(uint16_t ea) {
+    write8(ea, mc6809_alu::neg(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::com_m(uint16_t ea) {
+    write8(ea, mc6809_alu::com(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::lsr_m(uint16_t ea) {
+    write8(ea, mc6809_alu::lsr(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ror_m(uint16_t ea) {
+    write8(ea, mc6809_alu::ror(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::asr_m(uint16_t ea) {
+    write8(ea, mc6809_alu::asr(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::asl_m(uint16_t ea) {
+    write8(ea, mc6809_alu::asl(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::rol_m(uint16_t ea) {
+    write8(ea, mc6809_alu::rol(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::dec_m(uint16_t ea) {
+    write8(ea, mc6809_alu::dec(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::inc_m(uint16_t ea) {
+    write8(ea, mc6809_alu::inc(regs_.cc, read8(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::tst_m(uint16_t ea) { mc6809_alu::logic8(regs_.cc, read8(ea)); }
+// The chip reads the location before clearing it, like the other read-modify-write forms.
+MC6809_ALWAYS_INLINE void mc6809e_device::clr_m(uint16_t ea) {
+    read8(ea);
+    write8(ea, mc6809_alu::clr(regs_.cc));
+}
+
+template <uint8_t mc6809_registers::*acc>
+MC6809_ALWAYS_INLINE void mc6809e_device::neg_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::neg(regs_.cc, regs_.*acc);
+}
+template <uint8_t mc6809_registers::*acc>
+MC6809_ALWAYS_INLINE void mc6809e_device::com_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::com(regs_.cc, regs_.*acc);
+}
+template <uint8_t mc6809_registers::*acc>
+MC6809_ALWAYS_INLINE void mc6809e_device::lsr_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::lsr(regs_.cc, regs_.*acc);
+}
+template <uint8_t mc6809_registers::*acc>
+MC6809_ALWAYS_INLINE void mc6809e_device::ror_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::ror(regs_.cc, regs_.*acc);
+}
+template <uint8_t mc6809_registers::*acc>
+MC6809_ALWAYS_INLINE void mc6809e_device::asr_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::asr(regs_.cc, regs_.*acc);
+}
+template <uint8_t mc6809_registers::*acc>
+MC6809_ALWAYS_INLINE void mc6809e_device::asl_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::asl(regs_.cc, regs_.*acc);
+}
+template <uint8_t mc6809_registers::*acc>
+MC6809_ALWAYS_INLINE void mc6809e_device::rol_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::rol(regs_.cc, regs_.*acc);
+}
+template <uint8_t mc6809_registers::*acc>
+MC6809_ALWAYS_INLINE void mc6809e_device::dec_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::dec(regs_.cc, regs_.*acc);
+}
+template <uint8_t mc6809_registers::*acc>
+MC6809_ALWAYS_INLINE void mc6809e_device::inc_acc(uint16_t) {
+    regs_.*acc = mc6809_alu::inc(regs_.cc, regs_.*acc);
+}
+template <uint8_t mc6809_registers::*acc>
+MC6809_ALWAYS_INLINE void mc6809e_device::tst_acc(uint16_t) { mc6809_alu::logic8(regs_.cc, regs_.*acc); }
+template <uint8_t mc6809_registers::*acc>
+MC6809_ALWAYS_INLINE void mc6809e_device::clr_acc(uint16_t) { regs_.*acc = mc6809_alu::clr(regs_.cc); }
+
+// ---- flow of control --------------------------------------------------------------------
+
+// JMP and LBRA: the address form already computed the target.
+MC6809_ALWAYS_INLINE void mc6809e_device::jmp(uint16_t ea) { regs_.pc = ea; }
+
+// JSR, BSR and LBSR.
+MC6809_ALWAYS_INLINE void mc6809e_device::jsr(uint16_t ea) {
+    push16(regs_.s, regs_.pc);
+    regs_.pc = ea;
+}
+
+// Conditions in opcode order; odd codes are the complement of the even one before them.
+template <int condition>
+MC6809_ALWAYS_INLINE bool mc6809e_device::holds() const {
+    using namespace cc_bits;
+    const uint8_t cc = regs_.cc;
+    bool result;
+    switch (condition >> 1) {
+        case 0: result = true; break;                                    // BRA / BRN
+        case 1: result = !(cc & (c | z)); break;                         // BHI / BLS
+        case 2: result = !(cc & c); break;                               // BHS / BLO
+        case 3: result = !(cc & z); break;                               // BNE / BEQ
+        case 4: result = !(cc & v); break;                               // BVC / BVS
+        case 5: result = !(cc & n); break;                               // BPL / BMI
+        case 6: result = !(cc & n) == !(cc & v); break;                  // BGE / BLT
+        default: result = !(cc & z) && (!(cc & n) == !(cc & v)); break;  // BGT / BLE
+    }
+    return (condition & 1) ? !result : result;
+}
+
+// A branch back to an earlier address may close a polling loop: the watch in idle_loop.cpp
+// looks at it once the branch is complete.
+MC6809_ALWAYS_INLINE void mc6809e_device::take_branch(uint16_t target) {
+    const bool backward = target < regs_.pc;
+    regs_.pc = target;
+    if (backward && !restless(target)) watch_loop();
+}
+
+template <int condition>
+MC6809_ALWAYS_INLINE void mc6809e_device::branch(uint16_t ea) {
+    if (holds<condition>()) take_branch(ea);
+}
+
+// A taken long conditional branch costs one cycle more.
+template <int condition>
+MC6809_ALWAYS_INLINE void mc6809e_device::long_branch(uint16_t ea) {
+    if (holds<condition>()) {
+        down_counter_ -= 1;
+        take_branch(ea);
+    }
+}
+
+MC6809_ALWAYS_INLINE void mc6809e_device::rts(uint16_t) { regs_.pc = pull16(regs_.s); }
+
+// ---- miscellaneous ----------------------------------------------------------------------
+
+MC6809_ALWAYS_INLINE void mc6809e_device::abx(uint16_t) { regs_.x = uint16_t(regs_.x + regs_.b); }
+MC6809_ALWAYS_INLINE void mc6809e_device::orcc_i(uint16_t ea) { regs_.cc |= read8(ea); }
+MC6809_ALWAYS_INLINE void mc6809e_device::andcc_i(uint16_t ea) { regs_.cc &= read8(ea); }
+
+// Sources differ on V after SEX; it is cleared here, as a sign-extended D cannot overflow.
+MC6809_ALWAYS_INLINE void mc6809e_device::sex(uint16_t) {
+    regs_.a = (regs_.b & 0x80) ? 0xFF : 0x00;
+    mc6809_alu::logic16(regs_.cc, regs_.d());
+}
+
+// LEAX and LEAY set Z so that they can count loops; LEAS and LEAU leave the flags alone.
+MC6809_ALWAYS_INLINE void mc6809e_device::leax(uint16_t ea) {
+    regs_.x = ea;
+    regs_.cc = uint8_t((regs_.cc & ~cc_bits::z) | (ea == 0 ? cc_bits::z : 0));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::leay(uint16_t ea) {
+    regs_.y = ea;
+    regs_.cc = uint8_t((regs_.cc & ~cc_bits::z) | (ea == 0 ? cc_bits::z : 0));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::leas(uint16_t ea) {
+    regs_.s = ea;
+    nmi_armed_ = true;
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::leau(uint16_t ea) { regs_.u = ea; }
+
+// ---- register and memory ----------------------------------------------------------------
+
+MC6809_ALWAYS_INLINE void mc6809e_device::suba(uint16_t ea) {
+    regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, read8(ea), 0);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::subb(uint16_t ea) {
+    regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, read8(ea), 0);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpa(uint16_t ea) {
+    mc6809_alu::sub8(regs_.cc, regs_.a, read8(ea), 0);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpb(uint16_t ea) {
+    mc6809_alu::sub8(regs_.cc, regs_.b, read8(ea), 0);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::sbca(uint16_t ea) {
+    regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, read8(ea), regs_.cc & cc_bits::c);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::sbcb(uint16_t ea) {
+    regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, read8(ea), regs_.cc & cc_bits::c);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::anda(uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a & read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::andb(uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b & read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::bita(uint16_t ea) {
+    mc6809_alu::logic8(regs_.cc, regs_.a & read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::bitb(uint16_t ea) {
+    mc6809_alu::logic8(regs_.cc, regs_.b & read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::lda(uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ldb(uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::sta(uint16_t ea) {
+    write8(ea, mc6809_alu::logic8(regs_.cc, regs_.a));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::stb(uint16_t ea) {
+    write8(ea, mc6809_alu::logic8(regs_.cc, regs_.b));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::eora(uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a ^ read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::eorb(uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b ^ read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::adca(uint16_t ea) {
+    regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, read8(ea), regs_.cc & cc_bits::c);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::adcb(uint16_t ea) {
+    regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, read8(ea), regs_.cc & cc_bits::c);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ora(uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a | read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::orb(uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b | read8(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::adda(uint16_t ea) {
+    regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, read8(ea), 0);
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::addb(uint16_t ea) {
+    regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, read8(ea), 0);
+}
+
+MC6809_ALWAYS_INLINE void mc6809e_device::subd(uint16_t ea) {
+    regs_.set_d(mc6809_alu::sub16(regs_.cc, regs_.d(), read16(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::addd(uint16_t ea) {
+    regs_.set_d(mc6809_alu::add16(regs_.cc, regs_.d(), read16(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpd(uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.d(), read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpx(uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.x, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpy(uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.y, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpu(uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.u, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::cmps(uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.s, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ldd(uint16_t ea) {
+    regs_.set_d(mc6809_alu::logic16(regs_.cc, read16(ea)));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ldx(uint16_t ea) {
+    regs_.x = mc6809_alu::logic16(regs_.cc, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ldy(uint16_t ea) {
+    regs_.y = mc6809_alu::logic16(regs_.cc, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::ldu(uint16_t ea) {
+    regs_.u = mc6809_alu::logic16(regs_.cc, read16(ea));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::lds(uint16_t ea) {
+    regs_.s = mc6809_alu::logic16(regs_.cc, read16(ea));
+    nmi_armed_ = true;
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::std_(uint16_t ea) {
+    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.d()));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::stx(uint16_t ea) {
+    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.x));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::sty(uint16_t ea) {
+    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.y));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::stu(uint16_t ea) {
+    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.u));
+}
+MC6809_ALWAYS_INLINE void mc6809e_device::sts(uint16_t ea) {
+    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.s));
+}
