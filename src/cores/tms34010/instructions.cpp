@@ -274,24 +274,24 @@ void tms34010_ops::dsjs(tms34010_device& d, uint16_t op) {
 // JRcc with an 8-bit word displacement (not 0x00 or 0x80).
 void tms34010_ops::jr_short(tms34010_device& d, uint16_t op) {
     if (condition_true(ST, (op >> 8) & 15)) {
-        d.regs_.pc += sign_extend_8(op) * 16;
         d.icount_ -= 1;
+        d.jump_to(d.regs_.pc - 16, d.regs_.pc + sign_extend_8(op) * 16);
     }
 }
 // JRcc with displacement byte 0x00: a 16-bit displacement word follows.
 void tms34010_ops::jr_long(tms34010_device& d, uint16_t op) {
     uint32_t disp = sign_extend_16(d.fetch());
     if (condition_true(ST, (op >> 8) & 15)) {
-        d.regs_.pc += disp * 16;
         d.icount_ -= 1;
+        d.jump_to(d.regs_.pc - 32, d.regs_.pc + disp * 16);
     }
 }
 // JAcc: displacement byte 0x80, a 32-bit absolute address follows.
 void tms34010_ops::ja(tms34010_device& d, uint16_t op) {
     uint32_t target = d.fetch_long();
     if (condition_true(ST, (op >> 8) & 15)) {
-        d.regs_.pc = target & ~15u;
         d.icount_ -= 1;
+        d.jump_to(d.regs_.pc - 48, target & ~15u);
     }
 }
 

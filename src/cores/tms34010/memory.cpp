@@ -3,6 +3,7 @@
 
 uint32_t tms34010_device::read_field_any(uint32_t bit_address, int size) {
     if (shiftreg_mode_ && !tms34010_detail::is_io_register(bit_address)) [[unlikely]] {
+        ++effects_;
         if (to_shiftreg_cb_) to_shiftreg_cb_(bit_address, shiftreg_);
         return 0;
     }
@@ -26,6 +27,7 @@ uint32_t tms34010_device::read_field_any(uint32_t bit_address, int size) {
 
 void tms34010_device::write_field_any(uint32_t bit_address, int size, uint32_t value) {
     if (shiftreg_mode_ && !tms34010_detail::is_io_register(bit_address)) [[unlikely]] {
+        ++effects_;
         if (from_shiftreg_cb_) from_shiftreg_cb_(bit_address, shiftreg_);
         return;
     }

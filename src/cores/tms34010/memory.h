@@ -16,6 +16,7 @@
 TMS34010_ALWAYS_INLINE uint16_t tms34010_device::read_word(uint32_t bit_address) {
     if (const uint16_t* page = read_pages_[bit_address >> direct_page_shift]) [[likely]]
         return page[(bit_address >> 4) & (direct_page_words - 1)];
+    ++effects_;  // the bus may answer with side effects or a value that moves with time
     return uint16_t(bus_->read(bit_address & ~15u));
 }
 
@@ -29,6 +30,7 @@ TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_word_pair(uint32_t bit_add
 }
 
 inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uint16_t mask) {
+    ++effects_;
     const uint32_t page_index = bit_address >> direct_page_shift;
     if (uint16_t* page = write_pages_[page_index]) {
         const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);

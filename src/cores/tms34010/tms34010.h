@@ -70,6 +70,9 @@ public:
     tms34010::registers& state() { return regs_; }
     const tms34010::registers& state() const { return regs_; }
     uint32_t pc() const { return regs_.pc; }
+    // Instructions executed so far, skipped idle-loop trips included: with a profiler's host
+    // instruction count, the cost of one emulated instruction.
+    uint64_t executed_instructions() const { return executed_; }
     // Registers, I/O registers and the shift register (an interrupted PIXBLT or FILL keeps its
     // progress in the registers, so a state saved in the middle resumes it).
     void visit_state(state_io& io);
@@ -126,6 +129,19 @@ private:
     template <int source_kind>
     void array_row(const tms34010::pixel_setup& px, uint32_t dst, uint32_t src, uint32_t width, bool right_to_left);
 
+    // --- Idle loops (idle_loop.cpp) ---
+    // A taken jump at `branch` back to `target` (at or before it), with the PC already moved.
+    void backward_jump(uint32_t branch, uint32_t target);
+    // Instructions in one trip of the loop from `head` to the jump at `branch` when all of
+    // them only read memory and registers and write registers (those in `written`); 0 if not.
+    int pure_loop_length(uint32_t head, uint32_t branch, uint32_t& written) const;
+    // A taken jump: a backward one may close an idle loop, a forward one leaves it.
+    void jump_to(uint32_t branch, uint32_t target) {
+        regs_.pc = target;
+        if (target <= branch) backward_jump(branch, target);
+        else ++effects_;
+    }
+
     // --- Display timing (io.cpp) ---
     void update_frame_timing();
     void scanline_timer(int32_t line);
@@ -134,6 +150,21 @@ private:
 
     tms34010::registers regs_;
     int32_t icount_ = 0;
+    uint64_t executed_ = 0;
+    // Counts everything an instruction does beyond its registers: memory writes, bus reads,
+    // traps, forward jumps, changes from outside (a new slice, input lines, a loaded state).
+    // A loop trip that leaves it alone touched nothing but registers and plain memory.
+    uint64_t effects_ = 0;
+    // The loop being watched for idling: its closing jump and what its last trip left.
+    struct idle_watch {
+        uint32_t branch = 0, head = 0;
+        uint64_t effects = 0, executed = 0;  // at the last trip's end
+        int32_t icount = 0;
+        int length = 0;        // instructions a trip; 0 when the loop is not pure
+        uint32_t written = 0;  // registers the loop writes
+        std::array<uint32_t, 32> r{};
+        uint32_t st = 0;
+    } idle_;
     bool irq_check_ = true;
     bool shiftreg_mode_ = false;  // DPYCTL SRT: data cycles become shift-register transfers
     bool interlace_reported_ = false;
