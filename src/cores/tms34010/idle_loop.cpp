@@ -93,6 +93,7 @@ void tms34010_device::backward_jump(uint32_t branch, uint32_t target) {
             const int32_t trips = (icount_ - 1) / trip;
             icount_ -= trips * trip;
             executed_ += uint64_t(trips) * uint64_t(w.length);
+            skipped_ += uint64_t(trips) * uint64_t(w.length);
         }
     } else {
         // Another loop, or a loop whose code may have been written since it was looked at. A
