@@ -60,6 +60,7 @@ uint8_t tms34010_pure_step(tms34010_handler handler) {
 int tms34010_device::pure_loop_length(uint32_t head, uint32_t branch, uint32_t& written) const {
     const tms34010_decode_table& table = tms34010_decoder();
     written = 0;
+    uint32_t registers = 0;
     int count = 1;  // the closing jump
     for (uint32_t address = head; address < branch; ++count) {
         const uint16_t* page = read_pages_[address >> direct_page_shift];
@@ -67,16 +68,18 @@ int tms34010_device::pure_loop_length(uint32_t head, uint32_t branch, uint32_t& 
         const uint16_t op = page[(address >> 4) & (direct_page_words - 1)];
         const uint8_t step = table.entry[op].pure_step;
         if (step == 0) return 0;
-        if (step & pure_writes_rd) written |= 1u << reg_index(op & 0x1F);
+        if (step & pure_writes_rd) registers |= 1u << reg_index(op & 0x1F);
         address += 16u * (step & 3u);
         if (address > branch) return 0;  // the jump is not where the instructions end
     }
+    written = registers;
     return count;
 }
 
 void tms34010_device::backward_jump(uint32_t branch, uint32_t target) {
     idle_watch& w = idle_;
     const bool same_loop = branch == w.branch && target == w.head;
+    if (same_loop && w.length == 0) return;  // a busy loop, known as such while it runs
     const bool quiet = effects_ == w.effects;
     const auto same_as_saved = [&] {
         if (regs_.st != w.st) return false;
@@ -86,7 +89,7 @@ void tms34010_device::backward_jump(uint32_t branch, uint32_t target) {
     };
     // One trip of exactly the loop's instructions that touched nothing and left everything as
     // it found it: every further trip in this slice is the same.
-    if (same_loop && quiet && w.length > 0 && executed_ - w.executed == uint64_t(w.length) && !irq_check_ &&
+    if (same_loop && quiet && executed_ - w.executed == uint64_t(w.length) && !irq_check_ &&
         same_as_saved()) {
         const int32_t trip = w.icount - icount_;
         if (trip > 0 && icount_ > trip) {
@@ -98,7 +101,7 @@ void tms34010_device::backward_jump(uint32_t branch, uint32_t target) {
     } else {
         // Another loop, or a loop whose code may have been written since it was looked at. A
         // loop found impure stays so while it is watched: that only loses a skip.
-        if (!same_loop || (!quiet && w.length > 0)) {
+        if (!same_loop || !quiet) {
             w.branch = branch;
             w.head = target;
             w.length = pure_loop_length(target, branch, w.written);
