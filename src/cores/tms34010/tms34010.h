@@ -87,11 +87,11 @@ private:
     uint32_t read_word_pair(uint32_t bit_address);
     void write_word(uint32_t bit_address, uint16_t data, uint16_t mask);
     uint16_t fetch();
-    // The same off the direct pages (memory.cpp): through the bus, or a pair across two pages.
+    uint32_t fetch_long();
+    // Word accesses off the direct pages (memory.cpp): the bus, or a pair across two pages.
     [[gnu::noinline, gnu::cold]] uint16_t read_word_from_bus(uint32_t bit_address);
     [[gnu::noinline, gnu::cold]] uint32_t read_word_pair_apart(uint32_t bit_address);
     [[gnu::noinline, gnu::cold]] void write_word_to_bus(uint32_t bit_address, uint16_t data, uint16_t mask);
-    uint32_t fetch_long();
     uint32_t read_long(uint32_t bit_address);   // 32-bit field at any bit address, no cycles
     void write_long(uint32_t bit_address, uint32_t value);
     // Data fields of 1-32 bits at any bit address; charge 2 cycles per extra word touched.

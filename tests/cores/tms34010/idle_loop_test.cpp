@@ -3,6 +3,9 @@
 // count and instruction count, and the same exit, whether an interrupt or a device writing
 // the polled word ends it and however the time is cut into slices. Each run is compared with
 // the same program on memory reached only through the bus, where nothing is skipped.
+#include <algorithm>
+#include <array>
+
 #include "rig.h"
 
 #include "cores/tms34010/registers.h"
@@ -49,14 +52,14 @@ struct idle_rig : tms34010_rig {
     std::vector<std::array<uint64_t, 3>> stops;
 };
 
-void expect_same_run(idle_rig& skipped, idle_rig& stepped) {
-    EXPECT_EQ(skipped.stops, stepped.stops);
-    EXPECT_EQ(skipped.cpu.state().r, stepped.cpu.state().r) << skipped.dump() << stepped.dump();
-    EXPECT_EQ(skipped.st(), stepped.st());
-    EXPECT_EQ(skipped.cpu.pc(), stepped.cpu.pc());
-    EXPECT_EQ(skipped.cpu.cycles_done(), stepped.cpu.cycles_done());
-    EXPECT_EQ(skipped.cpu.executed_instructions(), stepped.cpu.executed_instructions());
-    EXPECT_EQ(stepped.cpu.skipped_instructions(), 0u);
+void expect_same_run(idle_rig& skipped, idle_rig& bus_only) {
+    EXPECT_EQ(skipped.stops, bus_only.stops);
+    EXPECT_EQ(skipped.cpu.state().r, bus_only.cpu.state().r) << skipped.dump() << bus_only.dump();
+    EXPECT_EQ(skipped.st(), bus_only.st());
+    EXPECT_EQ(skipped.cpu.pc(), bus_only.cpu.pc());
+    EXPECT_EQ(skipped.cpu.cycles_done(), bus_only.cpu.cycles_done());
+    EXPECT_EQ(skipped.cpu.executed_instructions(), bus_only.cpu.executed_instructions());
+    EXPECT_EQ(bus_only.cpu.skipped_instructions(), 0u);
 }
 
 struct polling_case {
@@ -66,8 +69,10 @@ struct polling_case {
 
 const polling_case pure_loops[] = {
     {"read, compare, jump", "wait: move @flag, a0, 0\n  cmp a1, a0\n  jreq wait\n"},
-    {"two reads", "wait: move @flag, a0, 0\n  move @flag, a5, 0\n  cmp a0, a5\n  jrne out\n  cmp a1, a0\n  jreq wait\nout:\n"},
-    {"register changed and restored", "wait: addk 3, a4\n  move *a6(0), a0, 0\n  subk 3, a4\n  move a0, a0\n  jrz wait\n"},
+    {"two reads and a way out",
+     "wait: move @flag, a0, 0\n  move @flag, a5, 0\n  cmp a0, a5\n  jrne out\n  cmp a1, a0\n  jreq wait\nout:\n"},
+    {"register changed and restored",
+     "  movi flag, a6\nwait: addk 3, a4\n  move *a6(0), a0, 0\n  subk 3, a4\n  move a0, a0\n  jrz wait\n"},
     {"a long jump back", "wait: movb @flag, a0\n  cmpi 0, a0\n  jaeq wait\n"},
 };
 
@@ -78,18 +83,17 @@ TEST(Tms34010IdleLoop, SkippedPollingEndsExactlyAsWhenRunTripByTrip) {
     };
     const timing timings[] = {{8 * 2000 + 3, 100000}, {8 * 3333 + 5, 97}, {8 * 1500 + 1, 41}};
     for (const polling_case& loop : pure_loops) {
-        std::string source = polling_program(loop.body);
-        if (std::string(loop.name) == "register changed and restored") source = "  movi flag, a6\n" + source;
+        const std::string source = polling_program(loop.body);
         for (bool by_interrupt : {true, false}) {
             for (const timing& t : timings) {
                 SCOPED_TRACE(std::string(loop.name) + (by_interrupt ? ", interrupt" : ", device write") +
                              ", step " + std::to_string(t.step));
-                idle_rig skipped(source, true), stepped(source, false);
+                idle_rig skipped(source, true), bus_only(source, false);
                 skipped.run(t.event, by_interrupt, t.step, 6000);
-                stepped.run(t.event, by_interrupt, t.step, 6000);
+                bus_only.run(t.event, by_interrupt, t.step, 6000);
                 EXPECT_GT(skipped.cpu.skipped_instructions(), 0u);
                 EXPECT_GT(skipped.a(3), 0u);  // the loop was left
-                expect_same_run(skipped, stepped);
+                expect_same_run(skipped, bus_only);
             }
         }
     }
@@ -108,12 +112,12 @@ TEST(Tms34010IdleLoop, LoopsWithEffectsOrChangingRegistersAreRun) {
     for (const polling_case& loop : busy_loops) {
         SCOPED_TRACE(loop.name);
         const std::string source = polling_program(loop.body);
-        idle_rig direct(source, true), stepped(source, false);
+        idle_rig direct(source, true), bus_only(source, false);
         direct.run(8 * 2500 + 3, true, 1000, 5000);
-        stepped.run(8 * 2500 + 3, true, 1000, 5000);
+        bus_only.run(8 * 2500 + 3, true, 1000, 5000);
         EXPECT_EQ(direct.cpu.skipped_instructions(), 0u);
         EXPECT_GT(direct.a(3), 0u);
-        expect_same_run(direct, stepped);
+        expect_same_run(direct, bus_only);
     }
 }
 
