@@ -25,18 +25,17 @@ inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_i
     uint64_t sum = uint64_t(a) + b + carry_in;
     uint32_t result = uint32_t(sum);
     uint32_t overflow = ~(a ^ b) & (a ^ result);
-    st = (st & ~st_flags) | (result & st_n) | (result == 0 ? st_z : 0) |
-         ((sum >> 32) ? st_c : 0) | ((overflow >> 31) ? st_v : 0);
+    st = (st & ~st_flags) | (result & st_n) | (uint32_t(result == 0) << 29) | (uint32_t(sum >> 32) << 30) |
+         ((overflow >> 3) & st_v);
     return result;
 }
 
 // a - b - borrow_in with all four flags: C is the borrow (b + borrow_in exceeds a unsigned).
 inline uint32_t sub_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t borrow_in) {
     uint32_t result = a - b - borrow_in;
-    bool borrow = uint64_t(a) < uint64_t(b) + borrow_in;
+    uint32_t borrow = uint64_t(a) < uint64_t(b) + borrow_in;
     uint32_t overflow = (a ^ b) & (a ^ result);
-    st = (st & ~st_flags) | (result & st_n) | (result == 0 ? st_z : 0) | (borrow ? st_c : 0) |
-         ((overflow >> 31) ? st_v : 0);
+    st = (st & ~st_flags) | (result & st_n) | (uint32_t(result == 0) << 29) | (borrow << 30) | ((overflow >> 3) & st_v);
     return result;
 }
 
@@ -78,12 +77,59 @@ inline bool condition_true(uint32_t st, int cc) {
     return (masks[cc] >> (st >> 28)) & 1;
 }
 
-// Shifts, rotates and the long operations (alu.cpp). `count` is 0-31.
-uint32_t shift_left_arithmetic(uint32_t& st, uint32_t value, int count);
-uint32_t shift_left_logical(uint32_t& st, uint32_t value, int count);
-uint32_t shift_right_arithmetic(uint32_t& st, uint32_t value, int count);
-uint32_t shift_right_logical(uint32_t& st, uint32_t value, int count);
-uint32_t rotate_left(uint32_t& st, uint32_t value, int count);
-uint32_t leftmost_one(uint32_t& st, uint32_t value);
+// Shifts and rotates: `count` is 0-31, and a count of 0 moves nothing and clears C.
+
+// N C Z V: V is set when the sign bit changes at any step of the shift, that is when the
+// top count+1 bits of the operand are not all equal.
+inline uint32_t shift_left_arithmetic(uint32_t& st, uint32_t value, int count) {
+    uint32_t result = value << count;
+    bool carry = count ? (value >> (32 - count)) & 1 : false;
+    bool overflow = false;
+    if (count) {
+        uint32_t top = uint32_t(int32_t(value) >> (31 - count));  // count+1 bits, sign-filled
+        overflow = top != 0 && top != 0xFFFFFFFFu;
+    }
+    st = (st & ~st_flags) | (result & st_n) | (result == 0 ? st_z : 0) | (carry ? st_c : 0) |
+         (overflow ? st_v : 0);
+    return result;
+}
+
+// C Z only.
+inline uint32_t shift_left_logical(uint32_t& st, uint32_t value, int count) {
+    uint32_t result = value << count;
+    set_c(st, count ? (value >> (32 - count)) & 1 : false);
+    set_z(st, result == 0);
+    return result;
+}
+
+// N C Z; V unaffected.
+inline uint32_t shift_right_arithmetic(uint32_t& st, uint32_t value, int count) {
+    uint32_t result = uint32_t(int32_t(value) >> count);
+    set_c(st, count ? (value >> (count - 1)) & 1 : false);
+    set_nz(st, result);
+    return result;
+}
+
+// C Z only.
+inline uint32_t shift_right_logical(uint32_t& st, uint32_t value, int count) {
+    uint32_t result = value >> count;
+    set_c(st, count ? (value >> (count - 1)) & 1 : false);
+    set_z(st, result == 0);
+    return result;
+}
+
+// C takes the last bit rotated out of bit 31; Z from the result.
+inline uint32_t rotate_left(uint32_t& st, uint32_t value, int count) {
+    uint32_t result = count ? (value << count) | (value >> (32 - count)) : value;
+    set_c(st, count ? (value >> (32 - count)) & 1 : false);
+    set_z(st, result == 0);
+    return result;
+}
+
+// The one's complement of the bit number of the leftmost one (31 - n); 0 and Z for 0.
+inline uint32_t leftmost_one(uint32_t& st, uint32_t value) {
+    set_z(st, value == 0);
+    return value == 0 ? 0 : uint32_t(__builtin_clz(value));
+}
 
 }  // namespace tms34010

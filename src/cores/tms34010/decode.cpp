@@ -98,15 +98,16 @@ const decode_row decode_rows[] = {
 const tms34010_decode_table* build_decode_table() {
     auto* table = new tms34010_decode_table;
     for (uint32_t op = 0; op < 65536; ++op) {
-        table->entry[op] = {o::illegal, 16};
+        table->entry[op] = {o::illegal, 16, 0};
     }
     for (const decode_row& row : decode_rows) {
         // Walk only the opcodes matching the row: count through the free bits.
         uint16_t free_bits = uint16_t(~row.mask);
+        const uint8_t pure_step = tms34010_pure_step(row.handler);
         uint32_t sub = 0;
         do {
             uint16_t op = uint16_t(row.pattern | sub);
-            table->entry[op] = {row.handler, row.cycles};
+            table->entry[op] = {row.handler, row.cycles, pure_step};
             sub = (sub - free_bits) & free_bits;
         } while (sub != 0);
     }

@@ -12,6 +12,7 @@
 //   F        opcode bit 9 selects field 0 or 1 (FS0/FE0 or FS1/FE1 of ST)
 // The base cycle count of every opcode is charged from the decode table before the handler
 // runs; handlers charge only what depends on the operands (taken branches, extra words).
+#include <array>
 #include <cstdio>
 
 #include "cores/tms34010/alu.h"
@@ -23,7 +24,13 @@ using namespace tms34010;
 
 namespace {
 
-inline int rs_index(uint16_t op) { return reg_index(((op >> 5) & 15) | (op & 0x10)); }
+// Rs is in bits 5-8 and its file in bit 4, so bits 4-8 index a table of the registers.
+constexpr auto rs_by_bits_4_to_8 = [] {
+    std::array<uint8_t, 32> map{};
+    for (int bits = 0; bits < 32; ++bits) map[bits] = reg_map[((bits >> 1) & 15) | ((bits & 1) << 4)];
+    return map;
+}();
+inline int rs_index(uint16_t op) { return rs_by_bits_4_to_8[(op >> 4) & 31]; }
 inline int rd_index(uint16_t op) { return reg_index(op & 0x1F); }
 inline int field_of(uint16_t op) { return (op >> 9) & 1; }
 inline int constant_of(uint16_t op) { return (op >> 5) & 31; }
@@ -274,24 +281,24 @@ void tms34010_ops::dsjs(tms34010_device& d, uint16_t op) {
 // JRcc with an 8-bit word displacement (not 0x00 or 0x80).
 void tms34010_ops::jr_short(tms34010_device& d, uint16_t op) {
     if (condition_true(ST, (op >> 8) & 15)) {
-        d.regs_.pc += sign_extend_8(op) * 16;
         d.icount_ -= 1;
+        d.jump_to(d.regs_.pc - 16, d.regs_.pc + sign_extend_8(op) * 16);
     }
 }
 // JRcc with displacement byte 0x00: a 16-bit displacement word follows.
 void tms34010_ops::jr_long(tms34010_device& d, uint16_t op) {
     uint32_t disp = sign_extend_16(d.fetch());
     if (condition_true(ST, (op >> 8) & 15)) {
-        d.regs_.pc += disp * 16;
         d.icount_ -= 1;
+        d.jump_to(d.regs_.pc - 32, d.regs_.pc + disp * 16);
     }
 }
 // JAcc: displacement byte 0x80, a 32-bit absolute address follows.
 void tms34010_ops::ja(tms34010_device& d, uint16_t op) {
     uint32_t target = d.fetch_long();
     if (condition_true(ST, (op >> 8) & 15)) {
-        d.regs_.pc = target & ~15u;
         d.icount_ -= 1;
+        d.jump_to(d.regs_.pc - 48, target & ~15u);
     }
 }
 

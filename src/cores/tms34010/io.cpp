@@ -100,11 +100,13 @@ void tms34010_device::arm_scanline_timer(int32_t line) {
 void tms34010_device::set_display_interrupt() {
     regs_.io[INTPEND] |= int_di;
     irq_check_ = true;
+    ++effects_;
 }
 
 void tms34010_device::set_window_violation() {
     regs_.io[INTPEND] |= int_wv;
     irq_check_ = true;
+    ++effects_;
 }
 
 // At the start of each line. The display address is reloaded from DPYSTRT at the first

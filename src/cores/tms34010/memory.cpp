@@ -1,8 +1,24 @@
 // Field accesses of any size at any bit address, and the shift-register transfer mode.
 #include "cores/tms34010/memory.h"
 
+// The bus paths stay out of line: inlined into every handler, they would cost the direct
+// pages' path registers and code space.
+uint16_t tms34010_device::read_word_from_bus(uint32_t bit_address) {
+    ++effects_;  // the bus may answer with side effects or a value that moves with time
+    return uint16_t(bus_->read(bit_address & ~15u));
+}
+
+uint32_t tms34010_device::read_word_pair_apart(uint32_t bit_address) {
+    return read_word(bit_address) | (uint32_t(read_word(bit_address + 16)) << 16);
+}
+
+void tms34010_device::write_word_to_bus(uint32_t bit_address, uint16_t data, uint16_t mask) {
+    bus_->write(bit_address & ~15u, data, mask);
+}
+
 uint32_t tms34010_device::read_field_any(uint32_t bit_address, int size) {
     if (shiftreg_mode_ && !tms34010_detail::is_io_register(bit_address)) [[unlikely]] {
+        ++effects_;
         if (to_shiftreg_cb_) to_shiftreg_cb_(bit_address, shiftreg_);
         return 0;
     }
@@ -26,6 +42,7 @@ uint32_t tms34010_device::read_field_any(uint32_t bit_address, int size) {
 
 void tms34010_device::write_field_any(uint32_t bit_address, int size, uint32_t value) {
     if (shiftreg_mode_ && !tms34010_detail::is_io_register(bit_address)) [[unlikely]] {
+        ++effects_;
         if (from_shiftreg_cb_) from_shiftreg_cb_(bit_address, shiftreg_);
         return;
     }

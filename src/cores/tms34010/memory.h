@@ -16,7 +16,7 @@
 TMS34010_ALWAYS_INLINE uint16_t tms34010_device::read_word(uint32_t bit_address) {
     if (const uint16_t* page = read_pages_[bit_address >> direct_page_shift]) [[likely]]
         return page[(bit_address >> 4) & (direct_page_words - 1)];
-    return uint16_t(bus_->read(bit_address & ~15u));
+    return read_word_from_bus(bit_address);
 }
 
 // Two consecutive words, low word first, from a word-aligned address.
@@ -25,10 +25,11 @@ TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_word_pair(uint32_t bit_add
     const uint16_t* page = read_pages_[bit_address >> direct_page_shift];
     if (page && word != direct_page_words - 1) [[likely]]
         return page[word] | (uint32_t(page[word + 1]) << 16);
-    return read_word(bit_address) | (uint32_t(read_word(bit_address + 16)) << 16);
+    return read_word_pair_apart(bit_address);
 }
 
 inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uint16_t mask) {
+    ++effects_;
     const uint32_t page_index = bit_address >> direct_page_shift;
     if (uint16_t* page = write_pages_[page_index]) {
         const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
@@ -37,7 +38,7 @@ inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uin
         write_marks_[page_index][offset / (state_block_bytes / 2)] = dirty_blocks::all_stale;
         return;
     }
-    bus_->write(bit_address & ~15u, data, mask);
+    write_word_to_bus(bit_address, data, mask);
 }
 
 TMS34010_ALWAYS_INLINE uint16_t tms34010_device::fetch() {

@@ -39,12 +39,20 @@ struct tms34010_ops {
 };
 
 // The decode table, built once: a handler and a base cycle count for every opcode word,
-// side by side so one cache line serves the dispatch.
+// side by side so one cache line serves the dispatch; and what the instruction may do in an
+// idle loop (idle_loop.cpp).
 struct tms34010_decode_entry {
     tms34010_handler handler;
     int32_t cycles;
+    uint8_t pure_step;
 };
 struct tms34010_decode_table {
     tms34010_decode_entry entry[65536];
 };
 const tms34010_decode_table& tms34010_decoder();
+
+// An instruction that only reads memory and registers and writes registers, as an idle loop
+// may hold: 0 for any other; else bits 0-1 its words after the opcode plus one, and
+// pure_writes_rd when it writes Rd.
+constexpr uint8_t pure_writes_rd = 0x10;
+uint8_t tms34010_pure_step(tms34010_handler handler);

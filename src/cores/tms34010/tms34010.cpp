@@ -32,6 +32,7 @@ bool tms34010_device::set_direct_window(uint32_t start, uint32_t word_count, con
         const bool tracked = writable && dirty && dirty->block_count() >= size_t(pages) * blocks_per_page;
         write_marks_[index] = tracked ? dirty->marks() + size_t(page) * blocks_per_page : scratch_marks_;
     }
+    ++effects_;
     return true;
 }
 
@@ -44,7 +45,10 @@ void tms34010_device::visit_state(state_io& io) {
     io.item(regs_.io);
     io.item(shiftreg_mode_);
     io.items(shiftreg_, std::size(shiftreg_));
-    if (io.loading()) irq_check_ = true;
+    if (io.loading()) {
+        irq_check_ = true;
+        ++effects_;
+    }
 }
 
 void tms34010_device::device_start() {
@@ -63,6 +67,7 @@ void tms34010_device::device_reset() {
     for (int line = 0; line < 2; ++line)
         if (line_state(line)) regs_.io[INTPEND] |= line ? int_x2 : int_x1;
     irq_check_ = true;
+    ++effects_;
     if (scanline_timer_ && screen_ && screen_->height() > 0)
         arm_scanline_timer((screen_->line_now() + 1) % screen_->height());
 }
@@ -74,12 +79,15 @@ void tms34010_device::execute_run() {
         return;
     }
     const tms34010_decode_table& table = tms34010_decoder();
+    // Memory and lines may have changed since the last slice: no loop trip seen so far counts.
+    ++effects_;
     while (icount_ > 0) {
         if (irq_check_) [[unlikely]] check_interrupts();
         uint16_t op = fetch();
         ++instructions_done_;
         const tms34010_decode_entry& entry = table.entry[op];
         icount_ -= entry.cycles;
+        ++executed_;
         entry.handler(*this, op);
     }
 }
@@ -92,6 +100,7 @@ void tms34010_device::execute_set_input(int line, int state) {
     if (state) regs_.io[INTPEND] |= bit;
     else regs_.io[INTPEND] &= uint16_t(~bit);
     irq_check_ = true;
+    ++effects_;
 }
 
 void tms34010_device::host_interrupt(bool asserted) {
@@ -103,6 +112,7 @@ void tms34010_device::host_interrupt(bool asserted) {
         regs_.io[INTPEND] &= uint16_t(~int_hi);
     }
     irq_check_ = true;
+    ++effects_;
 }
 
 // Priority: NMI (not maskable), then host, display, window violation, external 1, external 2.
@@ -132,6 +142,7 @@ void tms34010_device::check_interrupts() {
 // Interrupts and TRAP push the PC and then ST, start with ST at its reset value (interrupts
 // disabled) and continue at the vector's address.
 void tms34010_device::take_trap(int number, bool save_context) {
+    ++effects_;
     if (save_context) {
         push(regs_.pc);
         push(regs_.st);

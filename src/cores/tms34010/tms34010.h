@@ -74,6 +74,11 @@ public:
     tms34010::registers& state() { return regs_; }
     const tms34010::registers& state() const { return regs_; }
     uint32_t pc() const { return regs_.pc; }
+    // Instructions executed so far, skipped idle-loop trips included: with a profiler's host
+    // instruction count, the cost of one emulated instruction.
+    uint64_t executed_instructions() const { return executed_; }
+    // Of those, the instructions of idle-loop trips charged without being run.
+    uint64_t skipped_instructions() const { return skipped_; }
     // Registers, I/O registers and the shift register (an interrupted PIXBLT or FILL keeps its
     // progress in the registers, so a state saved in the middle resumes it).
     void visit_state(state_io& io);
@@ -87,6 +92,10 @@ private:
     void write_word(uint32_t bit_address, uint16_t data, uint16_t mask);
     uint16_t fetch();
     uint32_t fetch_long();
+    // Word accesses off the direct pages (memory.cpp): the bus, or a pair across two pages.
+    [[gnu::noinline, gnu::cold]] uint16_t read_word_from_bus(uint32_t bit_address);
+    [[gnu::noinline, gnu::cold]] uint32_t read_word_pair_apart(uint32_t bit_address);
+    [[gnu::noinline, gnu::cold]] void write_word_to_bus(uint32_t bit_address, uint16_t data, uint16_t mask);
     uint32_t read_long(uint32_t bit_address);   // 32-bit field at any bit address, no cycles
     void write_long(uint32_t bit_address, uint32_t value);
     // Data fields of 1-32 bits at any bit address; charge 2 cycles per extra word touched.
@@ -138,6 +147,19 @@ private:
     // page (`page` then points at the first) or memory the bus moves (`page` null).
     bool row_movable(uint32_t address, uint32_t count, const uint16_t*& page) const;
 
+    // --- Idle loops (idle_loop.cpp) ---
+    // A taken jump at `branch` back to `target` (at or before it), with the PC already moved.
+    void backward_jump(uint32_t branch, uint32_t target);
+    // Instructions in one trip of the loop from `head` to the jump at `branch` when all of
+    // them only read memory and registers and write registers (those in `written`); 0 if not.
+    int pure_loop_length(uint32_t head, uint32_t branch, uint32_t& written) const;
+    // A taken jump: a backward one may close an idle loop, a forward one leaves it.
+    void jump_to(uint32_t branch, uint32_t target) {
+        regs_.pc = target;
+        if (target <= branch) backward_jump(branch, target);
+        else ++effects_;
+    }
+
     // --- Display timing (io.cpp) ---
     void update_frame_timing();
     void scanline_timer(int32_t line);
@@ -146,6 +168,22 @@ private:
 
     tms34010::registers regs_;
     int32_t icount_ = 0;
+    uint64_t executed_ = 0;
+    uint64_t skipped_ = 0;
+    // Counts everything an instruction does beyond its registers: memory writes, bus reads,
+    // traps, forward jumps, changes from outside (a new slice, input lines, a loaded state).
+    // A loop trip that leaves it alone touched nothing but registers and plain memory.
+    uint64_t effects_ = 0;
+    // The loop being watched for idling: its closing jump and what its last trip left.
+    struct idle_watch {
+        uint32_t branch = 0, head = 0;
+        uint64_t effects = 0, executed = 0;  // at the last trip's end
+        int32_t icount = 0;
+        int length = 0;        // instructions a trip; 0 when the loop is not pure
+        uint32_t written = 0;  // registers the loop writes
+        std::array<uint32_t, 32> r{};
+        uint32_t st = 0;
+    } idle_;
     bool irq_check_ = true;
     bool shiftreg_mode_ = false;  // DPYCTL SRT: data cycles become shift-register transfers
     bool interlace_reported_ = false;
