@@ -54,7 +54,7 @@ void BM_tms34010_busy_loop(benchmark::State& state) {
     state.counters["emulated_MHz"] = benchmark::Counter(cycles / 1e6, benchmark::Counter::kIsRate);
     state.counters["realtime_x"] = benchmark::Counter(cycles / 6.25e6, benchmark::Counter::kIsRate);
     // With callgrind's instruction count of a run, host instructions per emulated one.
-    state.counters["instructions"] = double(cpu.executed_instructions());
+    state.counters["instructions"] = double(cpu.instructions_done());
 }
 BENCHMARK(BM_tms34010_busy_loop)->Unit(benchmark::kMicrosecond);
 
@@ -96,7 +96,7 @@ void BM_tms34010_idle_loop(benchmark::State& state) {
     for (auto _ : state) machine.run_until(machine.base_time() + step);
     double cycles = double(cpu.cycles_done() - start);
     state.counters["realtime_x"] = benchmark::Counter(cycles / 6.25e6, benchmark::Counter::kIsRate);
-    state.counters["instructions"] = double(cpu.executed_instructions());
+    state.counters["instructions"] = double(cpu.instructions_done());
 }
 BENCHMARK(BM_tms34010_idle_loop)->Unit(benchmark::kMicrosecond);
 

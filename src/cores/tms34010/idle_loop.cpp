@@ -89,13 +89,13 @@ void tms34010_device::backward_jump(uint32_t branch, uint32_t target) {
     };
     // One trip of exactly the loop's instructions that touched nothing and left everything as
     // it found it: every further trip in this slice is the same.
-    if (same_loop && quiet && executed_ - w.executed == uint64_t(w.length) && !irq_check_ &&
+    if (same_loop && quiet && instructions_done_ - w.executed == uint64_t(w.length) && !irq_check_ &&
         same_as_saved()) {
         const int32_t trip = w.icount - icount_;
         if (trip > 0 && icount_ > trip) {
             const int32_t trips = (icount_ - 1) / trip;
             icount_ -= trips * trip;
-            executed_ += uint64_t(trips) * uint64_t(w.length);
+            instructions_done_ += uint64_t(trips) * uint64_t(w.length);
             skipped_ += uint64_t(trips) * uint64_t(w.length);
         }
     } else {
@@ -111,5 +111,5 @@ void tms34010_device::backward_jump(uint32_t branch, uint32_t target) {
         w.st = regs_.st;
     }
     w.icount = icount_;
-    w.executed = executed_;
+    w.executed = instructions_done_;
 }

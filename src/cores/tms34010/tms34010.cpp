@@ -84,10 +84,9 @@ void tms34010_device::execute_run() {
     while (icount_ > 0) {
         if (irq_check_) [[unlikely]] check_interrupts();
         uint16_t op = fetch();
-        ++instructions_done_;
         const tms34010_decode_entry& entry = table.entry[op];
         icount_ -= entry.cycles;
-        ++executed_;
+        ++instructions_done_;
         entry.handler(*this, op);
     }
 }

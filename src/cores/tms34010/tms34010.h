@@ -74,10 +74,8 @@ public:
     tms34010::registers& state() { return regs_; }
     const tms34010::registers& state() const { return regs_; }
     uint32_t pc() const { return regs_.pc; }
-    // Instructions executed so far, skipped idle-loop trips included: with a profiler's host
-    // instruction count, the cost of one emulated instruction.
-    uint64_t executed_instructions() const { return executed_; }
-    // Of those, the instructions of idle-loop trips charged without being run.
+    // Of the instructions executed (instructions_done(), skipped idle-loop trips included),
+    // those of idle-loop trips charged without being run.
     uint64_t skipped_instructions() const { return skipped_; }
     // Registers, I/O registers and the shift register (an interrupted PIXBLT or FILL keeps its
     // progress in the registers, so a state saved in the middle resumes it).
@@ -168,7 +166,6 @@ private:
 
     tms34010::registers regs_;
     int32_t icount_ = 0;
-    uint64_t executed_ = 0;
     uint64_t skipped_ = 0;
     // Counts everything an instruction does beyond its registers: memory writes, bus reads,
     // traps, forward jumps, changes from outside (a new slice, input lines, a loaded state).

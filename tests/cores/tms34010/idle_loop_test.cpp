@@ -46,7 +46,7 @@ struct idle_rig : tms34010_rig {
         });
         for (uint64_t at = step; at < end + step; at += step) {
             machine.run_until(emu_time::from_cycles(8 * std::min(at, end), clock));
-            stops.push_back({cpu.pc(), cpu.cycles_done(), cpu.executed_instructions()});
+            stops.push_back({cpu.pc(), cpu.cycles_done(), cpu.instructions_done()});
         }
     }
     std::vector<std::array<uint64_t, 3>> stops;
@@ -58,7 +58,7 @@ void expect_same_run(idle_rig& skipped, idle_rig& bus_only) {
     EXPECT_EQ(skipped.st(), bus_only.st());
     EXPECT_EQ(skipped.cpu.pc(), bus_only.cpu.pc());
     EXPECT_EQ(skipped.cpu.cycles_done(), bus_only.cpu.cycles_done());
-    EXPECT_EQ(skipped.cpu.executed_instructions(), bus_only.cpu.executed_instructions());
+    EXPECT_EQ(skipped.cpu.instructions_done(), bus_only.cpu.instructions_done());
     EXPECT_EQ(bus_only.cpu.skipped_instructions(), 0u);
 }
 
