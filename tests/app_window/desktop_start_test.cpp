@@ -12,20 +12,12 @@
 #include <iterator>
 #include <sstream>
 
+#include "support/host_tools.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool have(const char* program) {
-    return std::system((std::string("command -v ") + program + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Starts the program with the given environment, waits for its window, notes the window's
 // place and size and the screen's, captures the screen, then quits with Escape.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/host_tools.h"
 #include "support/temp_folder.h"
 #include "system_test_data/system_test_images.h"
 #include "video/png_encode.h"
@@ -20,10 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool have(const char* program) {
-    return std::system((std::string("command -v ") + program + " > /dev/null 2>&1").c_str()) == 0;
-}
 
 std::vector<uint8_t> read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

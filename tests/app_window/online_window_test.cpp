@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "roms/language.h"
+#include "support/host_tools.h"
 #include "support/temp_folder.h"
 #include "system_test_data/system_test_images.h"
 #include "ui/canvas.h"
@@ -25,15 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool have(const char* program) {
-    return std::system((std::string("command -v ") + program + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct picture {
     std::vector<uint32_t> pixels;

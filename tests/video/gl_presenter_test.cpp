@@ -12,16 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "support/host_tools.h"
 #include "support/headless_app.h"
 #include "video/gl_functions.h"
 #include "video/gl_presenter.h"
 #include "video/video_modes.h"
 
 namespace {
-
-bool have(const char* program) {
-    return std::system((std::string("command -v ") + program + " > /dev/null 2>&1").c_str()) == 0;
-}
 
 // In the parent: runs the current test in a child process under xvfb-run and returns true, so
 // the caller stops; the child's result is the test's result. In the child: returns false.
