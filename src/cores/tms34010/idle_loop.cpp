@@ -58,7 +58,7 @@ uint8_t tms34010_pure_step(tms34010_handler handler) {
 }
 
 int tms34010_device::pure_loop_length(uint32_t head, uint32_t branch, uint32_t& written) const {
-    const tms34010_decode_table& table = tms34010_decoder();
+    const tms34010_decode_table& table = *decode_;
     written = 0;
     uint32_t registers = 0;
     int count = 1;  // the closing jump

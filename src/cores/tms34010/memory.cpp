@@ -12,6 +12,11 @@ uint32_t tms34010_device::read_word_pair_apart(uint32_t bit_address) {
     return read_word(bit_address) | (uint32_t(read_word(bit_address + 16)) << 16);
 }
 
+void tms34010_device::write_word_pair_apart(uint32_t bit_address, uint32_t value) {
+    write_word(bit_address, uint16_t(value), 0xFFFF);
+    write_word(bit_address + 16, uint16_t(value >> 16), 0xFFFF);
+}
+
 void tms34010_device::write_word_to_bus(uint32_t bit_address, uint16_t data, uint16_t mask) {
     bus_->write(bit_address & ~15u, data, mask);
 }

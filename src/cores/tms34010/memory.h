@@ -41,6 +41,24 @@ inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uin
     write_word_to_bus(bit_address, data, mask);
 }
 
+// Two consecutive words, low word first, to a word-aligned address: one page look-up and one
+// count of the effect when both words lie in the same direct page.
+TMS34010_ALWAYS_INLINE void tms34010_device::write_word_pair(uint32_t bit_address, uint32_t value) {
+    const uint32_t page_index = bit_address >> direct_page_shift;
+    const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
+    uint16_t* page = write_pages_[page_index];
+    if (page && offset != direct_page_words - 1) [[likely]] {
+        ++effects_;
+        page[offset] = uint16_t(value);
+        page[offset + 1] = uint16_t(value >> 16);
+        uint8_t* marks = write_marks_[page_index];
+        marks[offset / (state_block_bytes / 2)] = dirty_blocks::all_stale;
+        marks[(offset + 1) / (state_block_bytes / 2)] = dirty_blocks::all_stale;
+        return;
+    }
+    write_word_pair_apart(bit_address, value);
+}
+
 TMS34010_ALWAYS_INLINE uint16_t tms34010_device::fetch() {
     uint16_t word = read_word(regs_.pc);
     regs_.pc += 16;
@@ -71,11 +89,7 @@ inline uint32_t tms34010_device::read_long(uint32_t bit_address) {
 }
 
 inline void tms34010_device::write_long(uint32_t bit_address, uint32_t value) {
-    if ((bit_address & 15) == 0) {
-        write_word(bit_address, uint16_t(value), 0xFFFF);
-        write_word(bit_address + 16, uint16_t(value >> 16), 0xFFFF);
-        return;
-    }
+    if ((bit_address & 15) == 0) return write_word_pair(bit_address, value);
     int32_t saved = icount_;
     write_field(bit_address, 32, value);
     icount_ = saved;  // stack traffic is costed by the instruction, not per word
@@ -98,8 +112,7 @@ inline void tms34010_device::write_field(uint32_t bit_address, int size, uint32_
         if (size == 16) return write_word(bit_address, uint16_t(value), 0xFFFF);
         if (size == 32) {
             icount_ -= 2;
-            write_word(bit_address, uint16_t(value), 0xFFFF);
-            return write_word(bit_address + 16, uint16_t(value >> 16), 0xFFFF);
+            return write_word_pair(bit_address, value);
         }
     }
     write_field_any(bit_address, size, value);

@@ -7,7 +7,8 @@
 
 using namespace tms34010;
 
-tms34010_device::tms34010_device(std::string name, uint32_t clock) : cpu_device(std::move(name), clock) {
+tms34010_device::tms34010_device(std::string name, uint32_t clock)
+    : cpu_device(std::move(name), clock), decode_(&tms34010_decoder()) {
     set_icount(&icount_);
 }
 
@@ -52,7 +53,6 @@ void tms34010_device::visit_state(state_io& io) {
 }
 
 void tms34010_device::device_start() {
-    tms34010_decoder();  // build the table now rather than in the first slice
     if (machine_) scanline_timer_ = timer_alloc("scanline", &tms34010_device::scanline_timer, this);
 }
 
@@ -78,7 +78,7 @@ void tms34010_device::execute_run() {
         icount_ = 0;
         return;
     }
-    const tms34010_decode_table& table = tms34010_decoder();
+    const tms34010_decode_table& table = *decode_;
     // Memory and lines may have changed since the last slice: no loop trip seen so far counts.
     ++effects_;
     while (icount_ > 0) {

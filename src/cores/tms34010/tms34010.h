@@ -17,6 +17,7 @@
 
 class emu_timer;
 struct tms34010_ops;
+struct tms34010_decode_table;
 namespace tms34010 {
 struct array_row_span;
 struct row_colours;
@@ -88,12 +89,14 @@ private:
     uint16_t read_word(uint32_t bit_address);
     uint32_t read_word_pair(uint32_t bit_address);
     void write_word(uint32_t bit_address, uint16_t data, uint16_t mask);
+    void write_word_pair(uint32_t bit_address, uint32_t value);
     uint16_t fetch();
     uint32_t fetch_long();
     // Word accesses off the direct pages (memory.cpp): the bus, or a pair across two pages.
     [[gnu::noinline, gnu::cold]] uint16_t read_word_from_bus(uint32_t bit_address);
     [[gnu::noinline, gnu::cold]] uint32_t read_word_pair_apart(uint32_t bit_address);
     [[gnu::noinline, gnu::cold]] void write_word_to_bus(uint32_t bit_address, uint16_t data, uint16_t mask);
+    [[gnu::noinline, gnu::cold]] void write_word_pair_apart(uint32_t bit_address, uint32_t value);
     uint32_t read_long(uint32_t bit_address);   // 32-bit field at any bit address, no cycles
     void write_long(uint32_t bit_address, uint32_t value);
     // Data fields of 1-32 bits at any bit address; charge 2 cycles per extra word touched.
@@ -151,11 +154,12 @@ private:
     // Instructions in one trip of the loop from `head` to the jump at `branch` when all of
     // them only read memory and registers and write registers (those in `written`); 0 if not.
     int pure_loop_length(uint32_t head, uint32_t branch, uint32_t& written) const;
-    // A taken jump: a backward one may close an idle loop, a forward one leaves it.
+    // A taken jump: a backward one may close an idle loop, a forward one leaves it. The loop
+    // being watched, once found busy, is passed over here without a call on every trip.
     void jump_to(uint32_t branch, uint32_t target) {
         regs_.pc = target;
-        if (target <= branch) backward_jump(branch, target);
-        else ++effects_;
+        if (target > branch) ++effects_;
+        else if (idle_.length != 0 || branch != idle_.branch || target != idle_.head) backward_jump(branch, target);
     }
 
     // --- Display timing (io.cpp) ---
@@ -166,6 +170,8 @@ private:
 
     tms34010::registers regs_;
     int32_t icount_ = 0;
+    // The shared decode table, built by the first processor made rather than in a slice.
+    const tms34010_decode_table* decode_;
     uint64_t skipped_ = 0;
     // Counts everything an instruction does beyond its registers: memory writes, bus reads,
     // traps, forward jumps, changes from outside (a new slice, input lines, a loaded state).
