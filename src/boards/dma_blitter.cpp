@@ -78,25 +78,26 @@ void dma_blitter::mark_drawn_rows() {
     int64_t rows = t.height;
     if (t.scaled()) rows = (int64_t(t.height) * 256 + t.step_y - 1) / std::max<int32_t>(t.step_y, 1);
     rows = std::min<int64_t>(rows, rows_in_vram);
-    const int32_t dy = t.flip_y ? -1 : 1;
+    if (rows <= 0) return;
     constexpr size_t row_bytes = cells_per_row * sizeof(uint16_t);
-    // Rows next to each other are marked as one span: rows first..last reach to the end of last + 1.
-    int32_t first = -1, last = -1;
-    const auto mark = [&] {
-        if (first >= 0) vram_dirty_.mark_bytes(size_t(first) * row_bytes, size_t(last - first + 2) * row_bytes);
+    // The rows drawn run from DEST_Y down or up, wrapping at the edge of video RAM: at most two
+    // ranges. x runs on to 1023, past the 512 cells of a row, so each clipped range is marked
+    // with the row after it.
+    const auto mark = [&](int32_t first, int32_t last) {
+        first = std::max(first, t.clip_top);
+        last = std::min(last, t.clip_bottom);
+        if (first <= last) vram_dirty_.mark_bytes(size_t(first) * row_bytes, size_t(last - first + 2) * row_bytes);
     };
-    for (int32_t k = 0, y = t.y; k < rows; ++k, y = (y + dy) & (rows_in_vram - 1)) {
-        if (y < t.clip_top || y > t.clip_bottom) continue;
-        if (first >= 0 && y == last + 1) {
-            last = y;
-        } else if (first >= 0 && y == first - 1) {
-            first = y;
-        } else {
-            mark();
-            first = last = y;
-        }
+    const int32_t count = int32_t(rows);
+    if (!t.flip_y) {
+        const int32_t end = t.y + count - 1;  // the last row before wrapping
+        mark(t.y, std::min(end, rows_in_vram - 1));
+        if (end >= rows_in_vram) mark(0, end - rows_in_vram);
+    } else {
+        const int32_t end = t.y - count + 1;
+        mark(std::max(end, 0), t.y);
+        if (end < 0) mark(end + rows_in_vram, rows_in_vram - 1);
     }
-    mark();
 }
 
 bool dma_blitter::decode_transfer() {

@@ -13,6 +13,7 @@
 // per-frame hash or rewind record touch only what changed.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <concepts>
@@ -55,8 +56,9 @@ public:
     void mark_word16(size_t index) { marks_[index / (state_block_bytes / 2)] = all_stale; }
     void mark_bytes(size_t offset, size_t count) {
         if (count == 0) return;
-        const size_t last = (offset + count - 1) / state_block_bytes;
-        for (size_t b = offset / state_block_bytes; b <= last && b < marks_.size(); ++b) marks_[b] = all_stale;
+        const size_t first = offset / state_block_bytes;
+        const size_t end = std::min((offset + count - 1) / state_block_bytes + 1, marks_.size());
+        if (first < end) std::memset(marks_.data() + first, all_stale, end - first);
     }
     void mark_all() { std::fill(marks_.begin(), marks_.end(), all_stale); }
 

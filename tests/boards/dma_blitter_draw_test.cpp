@@ -451,6 +451,47 @@ TEST(dma_blitter_draw, height_zero_draws_nothing) {
     EXPECT_EQ(rig.region(0, 0, 2, 1), (std::vector<uint16_t>(2, pattern)));
 }
 
+// A draw marks the video RAM rows it may have changed, so that state hashing and rewind see
+// them: wrapping at either edge, clipped, spilling past x = 511 into the next row, scaled.
+TEST(dma_blitter_draw, a_draw_marks_the_rows_it_changes) {
+    struct rows {
+        int first, last;
+    };
+    struct mark_case {
+        blit b;
+        std::vector<rows> marked;
+    };
+    const uint16_t paint_all = uint16_t(12 | bpp_field(8));
+    const std::vector<mark_case> cases = {
+        {{.y = 100, .width = 8, .height = 10, .control = paint_all}, {{100, 110}}},
+        {{.y = 508, .width = 8, .height = 6, .control = paint_all}, {{0, 2}, {508, 511}}},
+        {{.y = 2, .width = 8, .height = 6, .control = uint16_t(paint_all | 0x20)}, {{0, 3}, {509, 511}}},
+        {{.y = 100, .width = 8, .height = 20, .control = paint_all, .clip_top = 105, .clip_bottom = 110}, {{105, 111}}},
+        {{.y = 30, .width = 8, .height = 20, .control = paint_all, .clip_top = 60}, {}},
+        {{.x = 500, .y = 50, .width = 20, .height = 2, .control = paint_all}, {{50, 52}}},
+        {{.y = 200, .width = 8, .height = 5, .control = paint_all, .scale_y = 0x80}, {{200, 210}}},
+        {{.y = 7, .width = 1, .height = 600, .control = paint_all}, {{0, 511}}},
+    };
+    for (const mark_case& c : cases) {
+        blitter_rig rig;
+        rig.fill(0, 0, 512, 512, pattern);
+        dirty_blocks& dirty = rig.blitter.vram_dirty();
+        std::fill_n(dirty.marks(), dirty.block_count(), uint8_t(0));
+        rig.run(c.b);
+        std::vector<bool> expected(512, false);
+        for (const rows& r : c.marked) std::fill(expected.begin() + r.first, expected.begin() + r.last + 1, true);
+        for (uint32_t y = 0; y < 512; ++y) {
+            const std::vector<uint16_t> row = rig.region(0, y, 512, 1);
+            const bool changed = std::any_of(row.begin(), row.end(), [](uint16_t v) { return v != pattern; });
+            const bool marked = dirty.marks()[y * 512 * sizeof(uint16_t) / state_block_bytes] != 0;
+            EXPECT_EQ(marked, bool(expected[y])) << "row " << y << ", blit at y " << c.b.y;
+            if (changed) {
+                EXPECT_TRUE(marked) << "row " << y << " changed unmarked, blit at y " << c.b.y;
+            }
+        }
+    }
+}
+
 // The ROM is held at its own size: a transfer running off its end reads zeros there, in every
 // fetch path (whole bytes, packed pixels, scaled, flipped, skip-coded), as if it were padded.
 TEST(dma_blitter_draw, rows_running_off_a_short_rom_read_zeros) {
