@@ -34,6 +34,11 @@ dma_blitter::~dma_blitter() = default;
 
 void dma_blitter::build(running_machine& machine, std::vector<uint8_t> graphics_rom) {
     rom_ = std::move(graphics_rom);
+    rom_size_ = rom_.size();
+    // The byte the draw routines may read past the image; reserved first so the image is not
+    // held twice while it grows.
+    rom_.reserve(rom_size_ + 1);
+    rom_.push_back(0);
     vram_.assign(vram_cells, 0);
     vram_dirty_.resize(vram_cells * sizeof(uint16_t));
     completion_timer_ = machine.timer_alloc("blitter.completion", [this](int32_t param) { complete(param); });
@@ -66,7 +71,7 @@ void dma_blitter::start() {
     }
     const uint16_t control = registers_[CONTROL];
     const uint32_t entry = (control & 0x1F) * 8u + ((control >> 12) & 7u);
-    blitter_draw_routines(transfer_.scaled(), control & control_skip_coded)[entry](transfer_, rom_.data(), rom_.size(),
+    blitter_draw_routines(transfer_.scaled(), control & control_skip_coded)[entry](transfer_, rom_.data(), rom_size_,
                                                                                    vram_.data());
     mark_drawn_rows();
     completion_timer_->arm(completion_delay(), 0, time_never);
@@ -239,7 +244,7 @@ uint16_t dma_blitter::rom_read(uint32_t word) const {
     const uint64_t offset = half ? uint64_t(rom_bank_base_[(word / half) & 1]) + uint64_t(word & (half - 1)) * 2
                                  : uint64_t(rom_bank_base_[0]) + uint64_t(word) * 2;
     // Past the ROM's end (a short ROM, or a window moved up to the last bank) reads zero.
-    const auto byte = [this](uint64_t i) { return i < rom_.size() ? rom_[i] : 0u; };
+    const auto byte = [this](uint64_t i) { return i < rom_size_ ? rom_[i] : 0u; };
     return uint16_t(byte(offset) | byte(offset + 1) << 8);
 }
 

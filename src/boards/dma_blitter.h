@@ -148,7 +148,8 @@ private:
     blitter_rom_form form_ = small_rom_form;
     emu_timer* completion_timer_ = nullptr;
     uint64_t start_count_ = 0;
-    std::vector<uint8_t> rom_;
+    std::vector<uint8_t> rom_;  // the image and one zero byte after it
+    size_t rom_size_ = 0;
     std::vector<uint16_t> vram_;
     dirty_blocks vram_dirty_;
     uint16_t video_control_ = 0;

@@ -2,10 +2,11 @@
 // pixel-operation class and pixel width (512 in all, plus one that draws nothing), produced
 // from a single template so every mode is decided at compile time.
 //
-// A row is drawn in two steps: its visible source pixels are fetched into a byte buffer in
-// destination order (straight from the ROM's bytes where pixels are whole, aligned bytes), then
-// the pixel operation is applied to the destination cells eight at a time. A scaled row that
-// repeats the previous row's source row reuses the fetched pixels.
+// A row is drawn in two steps: its visible source pixels are fetched, widened to cells, into a
+// buffer in destination order (eight at a time where pixels are whole, aligned bytes), then the
+// pixel operation is applied to the destination cells eight at a time. Unflipped, unscaled rows
+// of whole bytes skip the buffer and read the ROM's own bytes. A scaled row that repeats the
+// previous row's source row reuses the fetched pixels.
 //
 // Positions along a row and down the image are counted in 1/256 pixel (ix, iy); source
 // positions in bits of the graphics ROM, which is a little-endian bit stream. The ROM is held
@@ -14,6 +15,10 @@
 #include <array>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "boards/dma_blitter_state.h"
 
@@ -74,9 +79,54 @@ using cells8 = uint16_t __attribute__((vector_size(16)));
 using bytes16 = uint8_t __attribute__((vector_size(16)));
 using words2 = uint64_t __attribute__((vector_size(16)));
 
+// The operation on eight cells from their source pixels, widened to cells.
+template <pixel_action Zero, pixel_action NonZero>
+inline void apply8(uint16_t* to, cells8 pixel, cells8 palette8, cells8 coloured8) {
+    cells8 old;
+    std::memcpy(&old, to, sizeof old);
+    const cells8 zero = (cells8)(pixel == 0);  // all ones where the pixel is zero
+    const cells8 if_zero = Zero == pixel_action::copy ? palette8 : Zero == pixel_action::colour ? coloured8 : old;
+    const cells8 if_nonzero = NonZero == pixel_action::copy     ? (pixel | palette8)
+                              : NonZero == pixel_action::colour ? coloured8
+                                                                : old;
+    const cells8 out = (zero & if_zero) | (~zero & if_nonzero);
+    std::memcpy(to, &out, sizeof out);
+}
+
 // The operation on `n` cells from their source pixels `px` (one byte each), eight at a time.
 template <pixel_action Zero, pixel_action NonZero>
 inline void apply_span(uint16_t* cells, const uint8_t* px, int32_t n, uint16_t palette, uint16_t coloured) {
+    int32_t i = 0;
+    const cells8 palette8 = cells8{} + palette;
+    const cells8 coloured8 = cells8{} + coloured;
+    // Source bytes interleaved with zero bytes are the pixels widened to cells.
+    for (; i + 16 <= n; i += 16) {
+        bytes16 bytes;
+        std::memcpy(&bytes, px + i, sizeof bytes);
+        apply8<Zero, NonZero>(cells + i,
+                              (cells8)__builtin_shufflevector(bytes, bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5,
+                                                              21, 6, 22, 7, 23),
+                              palette8, coloured8);
+        apply8<Zero, NonZero>(cells + i + 8,
+                              (cells8)__builtin_shufflevector(bytes, bytes16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28,
+                                                              13, 29, 14, 30, 15, 31),
+                              palette8, coloured8);
+    }
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, px + i, sizeof eight);
+        const bytes16 bytes = (bytes16)words2{eight, 0};
+        apply8<Zero, NonZero>(cells + i,
+                              (cells8)__builtin_shufflevector(bytes, bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5,
+                                                              21, 6, 22, 7, 23),
+                              palette8, coloured8);
+    }
+    for (; i < n; ++i) cells[i] = apply<Zero, NonZero>(cells[i], px[i], palette, coloured);
+}
+
+// The same from pixels already widened to cells, or (an operation reading no pixel) none.
+template <pixel_action Zero, pixel_action NonZero>
+inline void apply_cells(uint16_t* cells, const uint16_t* px, int32_t n, uint16_t palette, uint16_t coloured) {
     int32_t i = 0;
     const cells8 palette8 = cells8{} + palette;
     const cells8 coloured8 = cells8{} + coloured;
@@ -85,34 +135,34 @@ inline void apply_span(uint16_t* cells, const uint8_t* px, int32_t n, uint16_t p
         for (; i < n; ++i) cells[i] = coloured;
         return;
     }
-    const auto apply8 = [&](uint16_t* to, cells8 pixel) {
-        cells8 old;
-        std::memcpy(&old, to, sizeof old);
-        const cells8 nonzero = (cells8)(pixel != 0);  // all ones where the pixel is not zero
-        const cells8 if_zero = Zero == pixel_action::copy ? palette8 : Zero == pixel_action::colour ? coloured8 : old;
-        const cells8 if_nonzero = NonZero == pixel_action::copy     ? (pixel | palette8)
-                                  : NonZero == pixel_action::colour ? coloured8
-                                                                    : old;
-        const cells8 out = (nonzero & if_nonzero) | (~nonzero & if_zero);
-        std::memcpy(to, &out, sizeof out);
-    };
-    // Source bytes interleaved with zero bytes are the pixels widened to cells.
-    for (; i + 16 <= n; i += 16) {
-        bytes16 bytes;
-        std::memcpy(&bytes, px + i, sizeof bytes);
-        apply8(cells + i, (cells8)__builtin_shufflevector(bytes, bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21,
-                                                          6, 22, 7, 23));
-        apply8(cells + i + 8, (cells8)__builtin_shufflevector(bytes, bytes16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28,
-                                                              13, 29, 14, 30, 15, 31));
-    }
     for (; i + 8 <= n; i += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, px + i, sizeof eight);
-        const bytes16 bytes = (bytes16)words2{eight, 0};
-        apply8(cells + i, (cells8)__builtin_shufflevector(bytes, bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21,
-                                                          6, 22, 7, 23));
+        cells8 pixel;
+        std::memcpy(&pixel, px + i, sizeof pixel);
+        apply8<Zero, NonZero>(cells + i, pixel, palette8, coloured8);
     }
     for (; i < n; ++i) cells[i] = apply<Zero, NonZero>(cells[i], px[i], palette, coloured);
+}
+
+// Eight whole-byte pixels from the ROM bytes at the given offsets, widened to cells. Each is
+// read with the byte above it (one instruction a pixel on SSE2), which past the image's last
+// byte is the readable byte that follows it.
+inline cells8 gather8(const uint8_t* bytes, const uint32_t* at) {
+#if defined(__SSE2__)
+    using word_at = uint16_t __attribute__((aligned(1), may_alias));
+    const auto word = [&](int i) { return *reinterpret_cast<const word_at*>(bytes + at[i]); };
+    __m128i v = _mm_cvtsi32_si128(word(0));
+    v = _mm_insert_epi16(v, word(1), 1);
+    v = _mm_insert_epi16(v, word(2), 2);
+    v = _mm_insert_epi16(v, word(3), 3);
+    v = _mm_insert_epi16(v, word(4), 4);
+    v = _mm_insert_epi16(v, word(5), 5);
+    v = _mm_insert_epi16(v, word(6), 6);
+    v = _mm_insert_epi16(v, word(7), 7);
+    return (cells8)v & 0xFF;
+#else
+    return cells8{bytes[at[0]], bytes[at[1]], bytes[at[2]], bytes[at[3]],
+                  bytes[at[4]], bytes[at[5]], bytes[at[6]], bytes[at[7]]};
+#endif
 }
 
 // Where one row's pixels come from and go. Drawn pixel k (0 <= k < count) lands at
@@ -199,7 +249,7 @@ inline void visible_runs(const blitter_transfer& t, const row_plan& p, Visit&& v
 // further cell is the next drawn pixel, or the one before when flipped. `Bounded` reads
 // through the ROM's end test, for the rare row that reaches past it.
 template <bool Scaled, bool FlipX, int Bpp, bool Bounded>
-void fetch(uint8_t* px, int32_t n, rom_view rom, uint32_t base, const row_plan& p, int32_t step, int32_t k) {
+void fetch(uint16_t* px, int32_t n, rom_view rom, uint32_t base, const row_plan& p, int32_t step, int32_t k) {
     constexpr int32_t dk = FlipX ? -1 : 1;
     if constexpr (Bpp == 8 && !Bounded) {
         if ((base & 7) == 0) {  // whole bytes
@@ -218,7 +268,7 @@ void fetch(uint8_t* px, int32_t n, rom_view rom, uint32_t base, const row_plan& 
     constexpr uint32_t mask = (1u << Bpp) - 1;
     for (int32_t j = 0; j < n; ++j) {
         const uint32_t bit = column_bit<Scaled, Bpp>(base, p, step, k + dk * j);
-        px[j] = uint8_t((Bounded ? rom.bits(bit) : read_bits(rom.bytes, bit)) & mask);
+        px[j] = uint16_t((Bounded ? rom.bits(bit) : read_bits(rom.bytes, bit)) & mask);
     }
 }
 
@@ -226,7 +276,7 @@ void fetch(uint8_t* px, int32_t n, rom_view rom, uint32_t base, const row_plan& 
 struct row_cache {
     bool valid = false;
     uint32_t data = 0;  // the row's first stored pixel: with the transfer it fixes every pixel
-    uint8_t px[max_run];
+    uint16_t px[max_run];
 };
 
 // One destination row; `data` is the bit address of the row's first stored pixel.
@@ -244,23 +294,24 @@ inline void draw_row(const blitter_transfer& t, rom_view rom, uint16_t* row, uin
     const bool cached = cacheable && cache.valid && cache.data == data;
     int32_t filled = 0;
     visible_runs<FlipX>(t, p, [&](int32_t cell, int32_t k, int32_t n) {
-        const uint8_t* px = nullptr;
+        const uint16_t* px = nullptr;
         if constexpr (reads) {
             if (!Scaled && !FlipX && Bpp == 8 && inside && (base & 7) == 0) {
-                px = rom.bytes + (base >> 3) + k;  // the ROM's own bytes, in order
-            } else {
-                uint8_t* buffer = cache.px + (cacheable ? filled : 0);
-                if (!cached) {
-                    if (inside)
-                        fetch<Scaled, FlipX, Bpp, false>(buffer, n, rom, base, p, t.step_x, k);
-                    else
-                        fetch<Scaled, FlipX, Bpp, true>(buffer, n, rom, base, p, t.step_x, k);
-                }
-                px = buffer;
-                filled += n;
+                // The ROM's own bytes, in order.
+                apply_span<Zero, NonZero>(row + cell, rom.bytes + (base >> 3) + k, n, palette, coloured);
+                return;
             }
+            uint16_t* buffer = cache.px + (cacheable ? filled : 0);
+            if (!cached) {
+                if (inside)
+                    fetch<Scaled, FlipX, Bpp, false>(buffer, n, rom, base, p, t.step_x, k);
+                else
+                    fetch<Scaled, FlipX, Bpp, true>(buffer, n, rom, base, p, t.step_x, k);
+            }
+            px = buffer;
+            filled += n;
         }
-        apply_span<Zero, NonZero>(row + cell, px, n, palette, coloured);
+        apply_cells<Zero, NonZero>(row + cell, px, n, palette, coloured);
     });
     if constexpr (reads && Scaled) {
         cache.valid = cacheable;
@@ -303,18 +354,16 @@ bool make_plan(const blitter_transfer& t, const row_plan& p, transfer_plan& plan
 
 // The source pixels of a planned row whose first stored pixel is at bit `data`.
 template <int Bpp, bool Bounded>
-void fetch_planned(uint8_t* px, const transfer_plan& plan, rom_view rom, uint32_t data) {
+void fetch_planned(uint16_t* px, const transfer_plan& plan, rom_view rom, uint32_t data) {
     const uint32_t* source = plan.source.data();
     const int32_t n = plan.cells;
     if constexpr (Bpp == 8 && !Bounded) {
         if ((data & 7) == 0) {  // whole bytes
             const uint8_t* bytes = rom.bytes + (data >> 3);
             int32_t j = 0;
-            for (; j + 4 <= n; j += 4) {
-                px[j] = bytes[source[j]];
-                px[j + 1] = bytes[source[j + 1]];
-                px[j + 2] = bytes[source[j + 2]];
-                px[j + 3] = bytes[source[j + 3]];
+            for (; j + 8 <= n; j += 8) {
+                const cells8 eight = gather8(bytes, source + j);
+                std::memcpy(px + j, &eight, sizeof eight);
             }
             for (; j < n; ++j) px[j] = bytes[source[j]];
             return;
@@ -323,7 +372,7 @@ void fetch_planned(uint8_t* px, const transfer_plan& plan, rom_view rom, uint32_
     constexpr uint32_t mask = (1u << Bpp) - 1;
     for (int32_t j = 0; j < n; ++j) {
         const uint32_t bit = data + (Bpp == 8 ? source[j] << 3 : source[j]);
-        px[j] = uint8_t((Bounded ? rom.bits(bit) : read_bits(rom.bytes, bit)) & mask);
+        px[j] = uint16_t((Bounded ? rom.bits(bit) : read_bits(rom.bytes, bit)) & mask);
     }
 }
 
@@ -332,9 +381,10 @@ inline void draw_planned_row(const blitter_transfer& t, rom_view rom, uint16_t* 
                              const transfer_plan& plan, row_cache& cache) {
     const uint16_t palette = t.palette;
     const uint16_t coloured = uint16_t(t.palette | t.colour);
-    const uint8_t* px = nullptr;
+    const uint16_t* px = nullptr;
     if constexpr (reads_source<Zero, NonZero>) {
-        // Whole bytes read only the bytes themselves; other rows read a 16-bit word a pixel.
+        // Whole bytes read only up to the byte after the last one, which the image is always
+        // followed by; other rows read a 16-bit word a pixel.
         const bool whole_bytes = Bpp == 8 && (data & 7) == 0;
         const bool inside = whole_bytes ? (data >> 3) + size_t(plan.last_bit >> 3) < rom.size
                                         : rom.holds(data + plan.last_bit);
@@ -360,7 +410,7 @@ inline void draw_planned_row(const blitter_transfer& t, rom_view rom, uint16_t* 
     }
     for (int32_t r = 0; r < plan.run_count; ++r) {
         const transfer_plan::run& run = plan.runs[size_t(r)];
-        apply_span<Zero, NonZero>(row + run.cell, px ? px + run.first : nullptr, run.n, palette, coloured);
+        apply_cells<Zero, NonZero>(row + run.cell, px ? px + run.first : nullptr, run.n, palette, coloured);
     }
 }
 

@@ -29,7 +29,8 @@ struct blitter_transfer {
 };
 
 // Draws one whole transfer into video RAM (0x80000 cells) from the ROM image of `rom_size`
-// bytes; the bytes past it read as zero.
+// bytes; the bytes past it read as zero. The image must be followed by at least one more
+// readable byte: whole 8-bit pixels are read two bytes at a time.
 using blitter_draw_routine = void (*)(const blitter_transfer&, const uint8_t* rom, size_t rom_size, uint16_t* vram);
 using blitter_draw_table = std::array<blitter_draw_routine, 256>;
 

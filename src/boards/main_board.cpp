@@ -57,14 +57,20 @@ main_board::main_board(const main_board_config& config, std::vector<uint8_t>&& p
       program_words_(program_rom_size / 2),
       main_ram_(main_ram_words, 0), cmos_(config.cmos_words, 0), palette_(palette_words, 0),
       colour_table_(palette_words, 0), cmos_dirty_(config.cmos_words * sizeof(uint16_t)),
-      frame_(size_t(400) * 254, 0), converted_(frame_.size(), 0) {
+      frame_(size_t(400) * 254, 0), converted_(frame_.size(), 0), kept_(frame_.size(), 0) {
     screen_device& screen = machine_.screen();
     const int32_t first = config.first_visible_column;
     screen.set_video_timing(initial_dot_clock, 506, first, first + 400, 289, 20, 274);
     screen.set_update_callback([this](screen_device& s, bitmap_t<uint16_t>& bitmap, const rectangle& clip) {
         cpu_.scanline_update(s, bitmap, clip);
     });
-    screen.set_vblank_callback([this] { convert_frame(); });
+    screen.set_vblank_callback([this] {
+        take_frame();
+        ++frame_count_;
+    });
+    screen.set_redraw_callback([this] {
+        if (frame_pending_ && !picture_kept_) keep_picture();
+    });
 
     cpu_.set_machine(machine_);
     cpu_.set_bus(*this);
@@ -124,29 +130,52 @@ double main_board::frame_rate() const {
     return seconds > 0.0 ? 1.0 / seconds : 0.0;
 }
 
-// At VBLANK the visible area of the screen bitmap goes through the palette into the frame
-// buffer; a program that changed the visible area gets a frame buffer of the new size. The
-// frame is no larger than the largest screen bitmap, whatever the timing registers say.
-void main_board::convert_frame() {
-    reconvert_frame();
-    ++frame_count_;
-}
-
-void main_board::reconvert_frame() {
+// The picture is the visible area of the screen bitmap at VBLANK, through the palette; a
+// program that changed the visible area gets a frame buffer of the new size. The frame is no
+// larger than the largest screen bitmap, whatever the timing registers say.
+void main_board::take_frame() {
     const screen_device& screen = machine_.screen();
-    const rectangle& visible = screen.visible_area();
-    const int32_t width = std::min(visible.width(), screen_device::max_bitmap_extent);
-    const int32_t height = std::min(visible.height(), screen_device::max_bitmap_extent);
+    frame_area_ = screen.visible_area();
+    const int32_t width = std::min(frame_area_.width(), screen_device::max_bitmap_extent);
+    const int32_t height = std::min(frame_area_.height(), screen_device::max_bitmap_extent);
     if (width != frame_width_ || height != frame_height_) {
         frame_width_ = width;
         frame_height_ = height;
         frame_.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0);
         converted_.assign(frame_.size(), 0);
+        kept_.assign(frame_.size(), 0);
         convert_all_ = true;
     }
-    const bitmap_t<uint16_t>& bitmap = screen.bitmap();
+    frame_pending_ = true;
+    picture_kept_ = false;
+}
+
+bool main_board::picture_within_bitmap() const {
+    const bitmap_t<uint16_t>& bitmap = machine_.screen().bitmap();
+    const rectangle& area = frame_area_;
+    return area.min_x >= 0 && area.min_y >= 0 && area.max_x < bitmap.width && area.max_y < bitmap.height;
+}
+
+void main_board::keep_picture() {
+    if (!picture_within_bitmap()) {
+        convert_frame();
+        return;
+    }
+    const bitmap_t<uint16_t>& bitmap = machine_.screen().bitmap();
+    const size_t width = size_t(frame_width_);
+    for (int32_t y = 0; y < frame_height_; ++y)
+        std::memcpy(kept_.data() + size_t(y) * width, bitmap.row(frame_area_.min_y + y) + frame_area_.min_x,
+                    width * sizeof(uint16_t));
+    picture_kept_ = true;
+}
+
+void main_board::convert_frame() const {
+    frame_pending_ = false;
+    const rectangle& visible = frame_area_;
+    const int32_t width = frame_width_, height = frame_height_;
+    const bitmap_t<uint16_t>& bitmap = machine_.screen().bitmap();
     const uint32_t* colours = colour_table_.data();
-    if (visible.min_x < 0 || visible.min_y < 0 || visible.max_x >= bitmap.width || visible.max_y >= bitmap.height) {
+    if (!picture_within_bitmap()) {
         // A visible area reaching past the bitmap never comes from the TMS34010, which checks
         // its timing registers; should one be set anyway, what lies outside reads as colour 0.
         for (int32_t y = 0; y < height; ++y)
@@ -162,7 +191,8 @@ void main_board::reconvert_frame() {
     // shows the right colours: most of a picture stays the same from one frame to the next.
     const size_t row_bytes = size_t(width) * sizeof(uint16_t);
     for (int32_t y = 0; y < height; ++y) {
-        const uint16_t* source = bitmap.row(visible.min_y + y) + visible.min_x;
+        const uint16_t* source = picture_kept_ ? kept_.data() + size_t(y) * size_t(width)
+                                               : bitmap.row(visible.min_y + y) + visible.min_x;
         uint16_t* converted = converted_.data() + size_t(y) * size_t(width);
         if (!convert_all_ && std::memcmp(source, converted, row_bytes) == 0) continue;
         std::memcpy(converted, source, row_bytes);
@@ -171,6 +201,7 @@ void main_board::reconvert_frame() {
         for (int32_t x = 0; x < width; ++x) dest[x] = colours[source[x] & 0x7FFF];
     }
     convert_all_ = false;
+    picture_kept_ = false;
 }
 
 void main_board::write_palette(uint32_t index, uint16_t data, uint16_t mask) {
@@ -179,8 +210,10 @@ void main_board::write_palette(uint32_t index, uint16_t data, uint16_t mask) {
     palette_dirty_.mark_word16(index);
     const uint32_t red = expand5((word >> 10) & 31), green = expand5((word >> 5) & 31), blue = expand5(word & 31);
     const uint32_t colour = 0xFF000000u | (red << 16) | (green << 8) | blue;
-    // Games rewrite whole palettes every frame; only a different colour needs new pixels.
+    // Games rewrite whole palettes every frame; only a different colour needs new pixels (and
+    // the picture taken before it, its old ones).
     if (colour != colour_table_[index]) {
+        if (frame_pending_) convert_frame();
         convert_all_ = true;
         colour_table_[index] = colour;
         colour_table_dirty_.mark_bytes(index * sizeof(uint32_t), sizeof(uint32_t));
@@ -262,6 +295,6 @@ void main_board::visit_frame(state_io& io) {
     if (!io.hashing()) io.fixed(colour_table_, &colour_table_dirty_);
     if (io.loading()) {
         convert_all_ = true;
-        reconvert_frame();
+        take_frame();
     }
 }

@@ -19,6 +19,7 @@
 #include "cores/tms34010/tms34010.h"
 #include "emu/mem_bus.h"
 #include "emu/running_machine.h"
+#include "emu/screen.h"
 #include "emu/sound_mixer.h"
 
 struct main_board_config {
@@ -50,7 +51,11 @@ public:
     void run_frame() override;
     int32_t frame_width() const override { return frame_width_; }
     int32_t frame_height() const override { return frame_height_; }
-    const uint32_t* frame_buffer() const override { return frame_.data(); }
+    // The picture of the last VBLANK, converted when first asked for.
+    const uint32_t* frame_buffer() const override {
+        if (frame_pending_) convert_frame();
+        return frame_.data();
+    }
     double frame_rate() const override;
     void set_inputs(const player_inputs& inputs) override;
     int32_t sample_rate() const override { return sound_mixer::output_rate; }
@@ -142,13 +147,23 @@ protected:
     std::array<uint16_t, 4> inputs_{};
 
 private:
-    void convert_frame();
-    // The frame buffer from the screen bitmap as it stands (after a state was loaded).
-    void reconvert_frame();
+    // At VBLANK (and after a state was loaded) the picture is taken: its size and area are
+    // fixed, and its pixels are converted only when the frame buffer is read or a colour it
+    // shows changes. Should the screen redraw the bitmap first, the picture's pixels are kept
+    // aside. Runs that never look at the picture (skipped pictures, fast-forward, benchmarks)
+    // convert nothing.
+    void take_frame();
+    void keep_picture();
+    void convert_frame() const;
+    bool picture_within_bitmap() const;
 
-    std::vector<uint32_t> frame_;
-    std::vector<uint16_t> converted_;  // the bitmap pixels frame_ was last converted from
-    bool convert_all_ = true;          // palette or frame size changed since
+    mutable std::vector<uint32_t> frame_;
+    mutable std::vector<uint16_t> converted_;  // the bitmap pixels frame_ was last converted from
+    mutable bool convert_all_ = true;          // palette or frame size changed since
+    mutable bool frame_pending_ = false;       // frame_ lags the picture taken
+    mutable bool picture_kept_ = false;        // its pixels are in kept_, no longer in the bitmap
+    std::vector<uint16_t> kept_;
+    rectangle frame_area_;  // the screen's visible area when it was taken
     int32_t frame_width_ = 400;
     int32_t frame_height_ = 254;
     uint64_t frame_count_ = 0;

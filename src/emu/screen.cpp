@@ -12,8 +12,23 @@ namespace {
 // last up to the 9 s clamp, and sums of such spans overflow 64 bits.
 __extension__ typedef __int128 wide_t;
 
+// Quotient and remainder of a division by a positive divisor. Values within 64 bits, which is
+// every timing a real monitor has, divide in 64 bits rather than through the 128-bit library
+// routine; the results are the same.
+bool fits_64(wide_t value) { return value == wide_t(int64_t(value)); }
+
+wide_t wide_div(wide_t value, wide_t divisor) {
+    if (fits_64(value) && fits_64(divisor)) return int64_t(value) / int64_t(divisor);
+    return value / divisor;
+}
+
+wide_t wide_mod(wide_t value, wide_t divisor) {
+    if (fits_64(value) && fits_64(divisor)) return int64_t(value) % int64_t(divisor);
+    return value % divisor;
+}
+
 int32_t positive_mod(wide_t value, int32_t divisor) {
-    const wide_t r = value % divisor;
+    const wide_t r = wide_mod(value, divisor);
     return int32_t(r < 0 ? r + divisor : r);
 }
 }  // namespace
@@ -45,8 +60,10 @@ void screen_device::set_frame(int32_t width, int32_t height, const rectangle& vi
     // the bitmap stops there and rows or columns past it are simply not drawn.
     const int32_t bitmap_width = std::clamp(width, 1, screen_device::max_bitmap_extent);
     const int32_t bitmap_height = std::clamp(height, 1, screen_device::max_bitmap_extent);
-    if (bitmap_.width < bitmap_width || bitmap_.height < bitmap_height)
+    if (bitmap_.width < bitmap_width || bitmap_.height < bitmap_height) {
+        if (redraw_) redraw_();
         bitmap_.allocate(bitmap_width, bitmap_height);
+    }
 
     if (vblank_timer_) vblank_timer_->arm(time_until(visible_.max_y + 1, 0), 0, time_never);
 }
@@ -60,14 +77,14 @@ int64_t screen_device::attoseconds_since_vblank() const {
 int32_t screen_device::line_now() const {
     if (scan_time_ <= 0 || height_ <= 0) return 0;
     const wide_t delta = attoseconds_since_vblank();
-    return positive_mod(visible_.max_y + 1 + (delta + pixel_time_ / 2) / scan_time_, height_);
+    return positive_mod(visible_.max_y + 1 + wide_div(delta + pixel_time_ / 2, scan_time_), height_);
 }
 
 int32_t screen_device::pixel_now() const {
     if (scan_time_ <= 0 || pixel_time_ <= 0) return 0;
     wide_t d = wide_t(attoseconds_since_vblank()) + pixel_time_ / 2;
-    d -= scan_time_ * (d / scan_time_);
-    return int32_t(d / pixel_time_);
+    d -= scan_time_ * wide_div(d, scan_time_);
+    return int32_t(wide_div(d, pixel_time_));
 }
 
 emu_time screen_device::time_until(int32_t line, int32_t pixel) const {
@@ -80,11 +97,11 @@ emu_time screen_device::time_until(int32_t line, int32_t pixel) const {
     wide_t target = v * wide_t(scan_time_) + pixel * wide_t(pixel_time_);
     if (target <= delta + pixel_time_ / 2) target += frame;
     // Whole frames until the position lies ahead.
-    if (target <= delta) target += ((delta - target) / frame + 1) * frame;
+    if (target <= delta) target += (wide_div(delta - target, frame) + 1) * frame;
     const wide_t wait = target - delta;
     constexpr wide_t longest = wide_t(never_seconds) * attoseconds_per_second;
     if (wait >= longest) return time_never;
-    return emu_time{int32_t(wait / attoseconds_per_second), int64_t(wait % attoseconds_per_second)};
+    return emu_time{int32_t(wide_div(wait, attoseconds_per_second)), int64_t(wide_mod(wait, attoseconds_per_second))};
 }
 
 void screen_device::render_to_line(int32_t line) {
@@ -95,9 +112,11 @@ void screen_device::render_to_line(int32_t line) {
         // game can describe a visible area wider than the total line.
         const int32_t min_x = std::max(visible_.min_x, 0);
         const int32_t max_x = std::min(visible_.max_x, bitmap_.width - 1);
-        for (int32_t i = std::max(next_line_, 0); i <= line; ++i) {
-            if (i < visible_.min_y || i > visible_.max_y || i >= bitmap_.height || min_x > max_x) continue;
-            update_(*this, bitmap_, rectangle{min_x, max_x, i, i});
+        const int32_t first = std::max({next_line_, visible_.min_y, 0});
+        const int32_t last = std::min({line, visible_.max_y, bitmap_.height - 1});
+        if (first <= last && min_x <= max_x) {
+            if (redraw_) redraw_();
+            for (int32_t i = first; i <= last; ++i) update_(*this, bitmap_, rectangle{min_x, max_x, i, i});
         }
     }
     next_line_ = line + 1;

@@ -44,6 +44,7 @@ class screen_device {
 public:
     using update_callback = std::function<void(screen_device&, bitmap_t<uint16_t>&, const rectangle&)>;
     using vblank_callback = std::function<void()>;
+    using redraw_callback = std::function<void()>;
 
     // Largest bitmap width and height, beyond anything a raster monitor shows: the timing a
     // program sets may describe far larger frames, which are then drawn cut to this size.
@@ -64,6 +65,9 @@ public:
 
     void set_update_callback(update_callback cb) { update_ = std::move(cb); }
     void set_vblank_callback(vblank_callback cb) { vblank_ = std::move(cb); }
+    // Called before lines are drawn into the bitmap or the bitmap is allocated anew, for an
+    // owner that reads the last picture from it later.
+    void set_redraw_callback(redraw_callback cb) { redraw_ = std::move(cb); }
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
@@ -90,6 +94,7 @@ private:
     bitmap_t<uint16_t> bitmap_;
     int32_t next_line_ = -1;
     vblank_callback vblank_;
+    redraw_callback redraw_;
     running_machine* machine_;
     int32_t width_ = 0;
     int32_t height_ = 0;

@@ -1,7 +1,6 @@
 // Per-frame collection of every source into the board's 48 kHz mono output.
 #include "emu/sound_mixer.h"
 
-#include <cmath>
 #include <limits>
 
 #include "emu/running_machine.h"
@@ -38,13 +37,14 @@ void sound_mixer::fetch_audio(std::vector<float>& out) {
             const double step = double(v) / double(f);
             const float gain = source->gain();
             float* dest = out.data() + base;
+            const double end = double(v);
             double p = 0.0;
             for (int32_t k = 0; k < f; ++k, p += step) {
-                const double floor_p = std::floor(p);
-                size_t i = size_t(floor_p);
-                if (p >= double(v)) i = v - 1;
+                // p is never negative, so truncation is its floor.
+                const int64_t whole = int64_t(p);
+                const size_t i = p >= end ? v - 1 : size_t(whole);
                 const size_t j = i + 1 < v ? i + 1 : v - 1;
-                const double frac = p - floor_p;
+                const double frac = p - double(whole);
                 const float s = float(double(buffer[j]) * frac + double(buffer[i]) * (1.0 - frac));
                 dest[k] += s * gain;
             }

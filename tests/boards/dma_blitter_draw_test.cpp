@@ -221,6 +221,43 @@ TEST(dma_blitter_draw, every_routine_matches_the_directly_computed_image) {
     }
 }
 
+// Rows of whole 8-bit pixels are fetched eight cells at a time, reading each pixel with the
+// byte above it: wide rows at every operation class, with scales, flips, clip edges inside a
+// group of eight, odd widths, and images ending on the row's last byte or the one after it.
+TEST(dma_blitter_draw, whole_byte_rows_match_the_directly_computed_image) {
+    struct wide_case {
+        uint16_t width, height, scale_x, scale_y, clip_left, clip_right;
+        uint32_t spare_bytes;  // image bytes past the transfer's last pixel
+    };
+    const wide_case cases[] = {
+        {32, 4, 0x80, 0x80, 0, 1023, 64},  {37, 3, 0x80, 0x80, 0, 1023, 0}, {37, 3, 0x80, 0x80, 0, 1023, 1},
+        {29, 3, 0x55, 0xC0, 0, 1023, 64},  {45, 2, 0x155, 0x100, 0, 1023, 0}, {23, 3, 0xC0, 0x80, 0, 1023, 1},
+        {40, 2, 0, 0, 0, 1023, 64},        {17, 2, 0, 0, 0, 1023, 0},        {33, 3, 0x80, 0x80, 107, 150, 64},
+        {33, 2, 0, 0, 103, 118, 64},       {9, 2, 0x40, 0x100, 90, 1023, 2},
+    };
+    // 0, 1, 2 and 3: skip, copy and paint on each side; 12: paint only.
+    const uint16_t ops[] = {1, 2, 3, 6, 9, 12};
+    for (const wide_case& c : cases) {
+        std::vector<uint8_t> bytes;
+        for (int r = 0; r < c.height; ++r)
+            for (int col = 0; col < c.width; ++col) bytes.push_back(uint8_t(sample_pixel(r, col, 8)));
+        bytes.resize(bytes.size() + c.spare_bytes, 0xA5);
+        blitter_rig rig(bytes);
+        for (uint16_t op : ops) {
+            for (uint16_t flips : {0x00, 0x10, 0x20, 0x30}) {
+                const uint16_t control = uint16_t(op | flips | bpp_field(8));
+                const blit b{.source = 0, .x = 100, .y = 50, .width = c.width, .height = c.height,
+                             .control = control, .scale_x = c.scale_x, .scale_y = c.scale_y,
+                             .clip_left = c.clip_left, .clip_right = c.clip_right};
+                rig.fill(0, 0, 512, 80, pattern);
+                EXPECT_EQ(check_draw(rig, b, bytes, 8), "")
+                    << "width " << c.width << " scale " << c.scale_x << "/" << c.scale_y << " clip " << c.clip_left
+                    << "-" << c.clip_right << " spare " << c.spare_bytes << " op " << op << " flips " << flips;
+            }
+        }
+    }
+}
+
 // Clip windows cutting through images that wrap at x 1023 and y 511, in every direction, with
 // and without skip coding and scaling.
 TEST(dma_blitter_draw, clipping_and_wrap_combine_in_every_direction) {
