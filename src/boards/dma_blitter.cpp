@@ -283,6 +283,7 @@ void dma_blitter::scanline_update(screen_device&, bitmap_t<uint16_t>& bitmap, in
         uint16_t* dest = out + x;
         int32_t i = 0;
         using cells8 = uint16_t __attribute__((vector_size(16)));
+#pragma GCC unroll 4
         for (; i + 8 <= run; i += 8) {  // eight pixels at a time
             cells8 pixels;
             std::memcpy(&pixels, source + i, sizeof pixels);

@@ -135,6 +135,7 @@ inline void apply_cells(uint16_t* cells, const uint16_t* px, int32_t n, uint16_t
         for (; i < n; ++i) cells[i] = coloured;
         return;
     }
+#pragma GCC unroll 2
     for (; i + 8 <= n; i += 8) {
         cells8 pixel;
         std::memcpy(&pixel, px + i, sizeof pixel);
@@ -386,9 +387,10 @@ inline void draw_planned_row(const blitter_transfer& t, rom_view rom, uint16_t* 
         // Whole bytes read only up to the byte after the last one, which the image is always
         // followed by; other rows read a 16-bit word a pixel.
         const bool whole_bytes = Bpp == 8 && (data & 7) == 0;
-        const bool inside = whole_bytes ? (data >> 3) + size_t(plan.last_bit >> 3) < rom.size
-                                        : rom.holds(data + plan.last_bit);
-        if (!Scaled && !FlipX && whole_bytes && inside) {
+        const auto inside = [&] {
+            return whole_bytes ? (data >> 3) + size_t(plan.last_bit >> 3) < rom.size : rom.holds(data + plan.last_bit);
+        };
+        if (!Scaled && !FlipX && whole_bytes && inside()) {
             // Each run's source is the ROM's own bytes, in order.
             for (int32_t r = 0; r < plan.run_count; ++r) {
                 const transfer_plan::run& run = plan.runs[size_t(r)];
@@ -399,7 +401,7 @@ inline void draw_planned_row(const blitter_transfer& t, rom_view rom, uint16_t* 
         }
         // A scaled row repeating the last row's source row has its pixels fetched already.
         if (!(Scaled && cache.valid && cache.data == data)) {
-            if (inside)
+            if (inside())
                 fetch_planned<Bpp, false>(cache.px, plan, rom, data);
             else
                 fetch_planned<Bpp, true>(cache.px, plan, rom, data);
