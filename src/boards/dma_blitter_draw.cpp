@@ -166,6 +166,26 @@ inline cells8 gather8(const uint8_t* bytes, const uint32_t* at) {
 #endif
 }
 
+// The operation on `n` cells from whole 8-bit pixels at the given ROM offsets, gathered eight
+// at a time straight into it; the pixels are also kept, widened, in `kept` for the rows that
+// repeat this source row.
+template <pixel_action Zero, pixel_action NonZero>
+inline void gather_span(uint16_t* cells, const uint8_t* bytes, const uint32_t* at, uint16_t* kept, int32_t n,
+                        uint16_t palette, uint16_t coloured) {
+    int32_t i = 0;
+    const cells8 palette8 = cells8{} + palette;
+    const cells8 coloured8 = cells8{} + coloured;
+    for (; i + 8 <= n; i += 8) {
+        const cells8 pixel = gather8(bytes, at + i);
+        std::memcpy(kept + i, &pixel, sizeof pixel);
+        apply8<Zero, NonZero>(cells + i, pixel, palette8, coloured8);
+    }
+    for (; i < n; ++i) {
+        kept[i] = bytes[at[i]];
+        cells[i] = apply<Zero, NonZero>(cells[i], kept[i], palette, coloured);
+    }
+}
+
 // Where one row's pixels come from and go. Drawn pixel k (0 <= k < count) lands at
 // x + k (x - k flipped), wrapping at 1024, and comes from source column c at bit
 // data + offset + c x bpp, where c = k unscaled and (ix + k step) / 256 scaled.
@@ -358,18 +378,6 @@ template <int Bpp, bool Bounded>
 void fetch_planned(uint16_t* px, const transfer_plan& plan, rom_view rom, uint32_t data) {
     const uint32_t* source = plan.source.data();
     const int32_t n = plan.cells;
-    if constexpr (Bpp == 8 && !Bounded) {
-        if ((data & 7) == 0) {  // whole bytes
-            const uint8_t* bytes = rom.bytes + (data >> 3);
-            int32_t j = 0;
-            for (; j + 8 <= n; j += 8) {
-                const cells8 eight = gather8(bytes, source + j);
-                std::memcpy(px + j, &eight, sizeof eight);
-            }
-            for (; j < n; ++j) px[j] = bytes[source[j]];
-            return;
-        }
-    }
     constexpr uint32_t mask = (1u << Bpp) - 1;
     for (int32_t j = 0; j < n; ++j) {
         const uint32_t bit = data + (Bpp == 8 ? source[j] << 3 : source[j]);
@@ -401,12 +409,21 @@ inline void draw_planned_row(const blitter_transfer& t, rom_view rom, uint16_t* 
         }
         // A scaled row repeating the last row's source row has its pixels fetched already.
         if (!(Scaled && cache.valid && cache.data == data)) {
-            if (inside())
+            cache.valid = true;
+            cache.data = data;
+            const bool within = inside();
+            if (whole_bytes && within) {
+                for (int32_t r = 0; r < plan.run_count; ++r) {
+                    const transfer_plan::run& run = plan.runs[size_t(r)];
+                    gather_span<Zero, NonZero>(row + run.cell, rom.bytes + (data >> 3), plan.source.data() + run.first,
+                                               cache.px + run.first, run.n, palette, coloured);
+                }
+                return;
+            }
+            if (within)
                 fetch_planned<Bpp, false>(cache.px, plan, rom, data);
             else
                 fetch_planned<Bpp, true>(cache.px, plan, rom, data);
-            cache.valid = true;
-            cache.data = data;
         }
         px = cache.px;
     }
