@@ -188,6 +188,8 @@ void dma_blitter::video_control_write(uint16_t data, uint16_t mask) {
 // palette bank from PALETTE); with it clear it sees the palette bank bytes.
 namespace {
 
+using cells8 = uint16_t __attribute__((vector_size(16)));
+
 template <bool colour_bytes>
 void store_words(uint16_t* vram, dirty_blocks& dirty, uint32_t word, uint32_t count, const uint16_t* data,
                  const uint16_t* masks, uint16_t palette) {
@@ -196,7 +198,25 @@ void store_words(uint16_t* vram, dirty_blocks& dirty, uint32_t word, uint32_t co
     // again for nothing.
     dirty.mark_bytes(4 * size_t(word), 4 * size_t(count));
     uint16_t* cells = vram + 2 * word;
-    for (uint32_t i = 0; i < count; ++i, cells += 2) {
+    uint32_t i = 0;
+    if constexpr (colour_bytes) {
+        // Runs of eight whole words (a PIXBLT or FILL row) as sixteen cells at once: each word's
+        // low and high bytes under the two bank bytes.
+        const cells8 banks{low_bank, high_bank, low_bank, high_bank, low_bank, high_bank, low_bank, high_bank};
+        for (; i + 8 <= count; i += 8, cells += 16) {
+            uint64_t m[2];
+            std::memcpy(m, masks + i, sizeof m);
+            if ((m[0] & m[1]) != ~uint64_t(0)) break;
+            cells8 words;
+            std::memcpy(&words, data + i, sizeof words);
+            const cells8 low = words & 0xFF, high = words >> 8;
+            const cells8 first = __builtin_shufflevector(low, high, 0, 8, 1, 9, 2, 10, 3, 11) | banks;
+            const cells8 second = __builtin_shufflevector(low, high, 4, 12, 5, 13, 6, 14, 7, 15) | banks;
+            std::memcpy(cells, &first, sizeof first);
+            std::memcpy(cells + 8, &second, sizeof second);
+        }
+    }
+    for (; i < count; ++i, cells += 2) {
         const uint16_t mask = masks[i], value = data[i];
         if constexpr (colour_bytes) {
             if (mask & 0x00FF) cells[0] = uint16_t(low_bank | (value & 0x00FF));
@@ -282,7 +302,6 @@ void dma_blitter::scanline_update(screen_device&, bitmap_t<uint16_t>& bitmap, in
         const uint16_t* source = row + column;
         uint16_t* dest = out + x;
         int32_t i = 0;
-        using cells8 = uint16_t __attribute__((vector_size(16)));
 #pragma GCC unroll 4
         for (; i + 8 <= run; i += 8) {  // eight pixels at a time
             cells8 pixels;

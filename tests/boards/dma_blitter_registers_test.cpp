@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "boards/dma_blitter_rig.h"
 
@@ -240,6 +241,29 @@ TEST(dma_blitter_windows, video_ram_access_in_both_bank_modes) {
     b.vram_write(0x3FFFF, 0x0102, 0xFFFF);
     EXPECT_EQ(cells[0x7FFFE], 0x0200);
     EXPECT_EQ(cells[0x7FFFF], 0x0100);
+}
+
+// A row move of many words lands as the same words written one at a time would, in both bank
+// modes: whole runs of eight full-mask words, runs broken by a partial or empty mask, and the
+// words after the last whole run.
+TEST(dma_blitter_windows, row_writes_match_single_word_writes) {
+    constexpr uint32_t count = 29, first = 0x2001;
+    std::vector<uint16_t> data(count), masks(count, 0xFFFF);
+    for (uint32_t i = 0; i < count; ++i) data[i] = uint16_t(0x9137 * (i + 1));
+    masks[11] = 0x00FF;
+    masks[12] = 0;
+    masks[14] = 0xFF00;
+    for (const bool bank_select : {true, false}) {
+        blitter_rig rows, words;
+        for (blitter_rig* rig : {&rows, &words}) {
+            rig->blitter.register_write(8, 0x3456, 0xFFFF);  // PALETTE
+            rig->blitter.video_control_write(bank_select ? 0x0020 : 0x0000, 0xFFFF);
+            rig->fill(0, 32, 512, 1, pattern);  // the row of cell 2 * first
+        }
+        rows.blitter.vram_write_words(first, count, data.data(), masks.data());
+        for (uint32_t i = 0; i < count; ++i) words.blitter.vram_write(first + i, data[i], masks[i]);
+        EXPECT_EQ(rows.region(0, 32, 512, 1), words.region(0, 32, 512, 1)) << "bank select " << bank_select;
+    }
 }
 
 TEST(dma_blitter_windows, video_control_word_of_each_board) {
