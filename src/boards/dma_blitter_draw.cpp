@@ -2,11 +2,11 @@
 // pixel-operation class and pixel width (512 in all, plus one that draws nothing), produced
 // from a single template so every mode is decided at compile time.
 //
-// A row is drawn in two steps: its visible source pixels are fetched, widened to cells, into a
-// buffer in destination order (eight at a time where pixels are whole, aligned bytes), then the
-// pixel operation is applied to the destination cells eight at a time. Unflipped, unscaled rows
-// of whole bytes skip the buffer and read the ROM's own bytes. A scaled row that repeats the
-// previous row's source row reuses the fetched pixels.
+// A row's visible source pixels are fetched in destination order, widened to cells, and the
+// pixel operation is applied to the destination cells eight at a time. Rows of whole, aligned
+// 8-bit pixels gather them eight at a time straight into the operation (unflipped, unscaled
+// ones read the ROM's own bytes); other rows are fetched into a buffer first. A scaled row that
+// repeats the previous row's source row reuses the fetched pixels.
 //
 // Positions along a row and down the image are counted in 1/256 pixel (ix, iy); source
 // positions in bits of the graphics ROM, which is a little-endian bit stream. The ROM is held

@@ -1,4 +1,4 @@
-// The shared main board: construction and wiring, the frame loop and the frame conversion at
+// The shared main board: construction and wiring, the frame loop and the picture taken at
 // VBLANK, the palette, the input words, NVRAM, hashes and the shared part of the state.
 #include "boards/main_board.h"
 
@@ -287,7 +287,7 @@ void main_board::visit_memories(state_io& io) {
     io.item(inputs_);
 }
 
-// The frame buffer is not state: it is converted again from the screen bitmap.
+// The frame buffer is not state: the picture is taken again from the loaded screen bitmap.
 void main_board::visit_frame(state_io& io) {
     io.item(frame_count_);
     // The colour table follows the palette, but entries never written stay transparent black:

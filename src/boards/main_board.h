@@ -2,7 +2,7 @@
 // RAM, a 1 MiB program ROM, battery-backed CMOS, a 15-bit palette, four input words and the
 // DMA blitter with its video RAM and graphics ROM. The two boards differ in their memory map,
 // their sound board and a few sizes and clocks (main_board_config); everything they do alike
-// lives here: the frame loop, the frame conversion at VBLANK, the palette, the input packing,
+// lives here: the frame loop, the picture taken at VBLANK, the palette, the input packing,
 // NVRAM and the hashes.
 //
 // A board derives from this part, supplies the memory map (read/write), its sound board and
@@ -120,7 +120,7 @@ protected:
     // The state both boards hold, in the order board A has always written it: the machine,
     // processor and blitter first; then (after the board's sound board and mixer) the
     // memories and input words; then (after the board's own values) the frame count and the
-    // colour table, with the frame buffer converted again on load.
+    // colour table, with the picture taken again from the screen bitmap on load.
     void visit_devices(state_io& io);
     void visit_memories(state_io& io);
     void visit_frame(state_io& io);
