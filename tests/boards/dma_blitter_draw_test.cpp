@@ -222,18 +222,26 @@ TEST(dma_blitter_draw, every_routine_matches_the_directly_computed_image) {
 }
 
 // Rows of whole 8-bit pixels are fetched eight cells at a time, reading each pixel with the
-// byte above it: wide rows at every operation class, with scales, flips, clip edges inside a
-// group of eight, odd widths, and images ending on the row's last byte or the one after it.
+// byte above it, and every destination row showing one source row is drawn from one fetch:
+// wide rows at every operation class, with scales, flips, clip edges inside a group of eight
+// or between rows showing one source row, rows wrapping at x 1023 or y 511 or running past
+// cell 511 into the next row's cells, odd widths, and images ending on the row's last byte or
+// the one after it.
 TEST(dma_blitter_draw, whole_byte_rows_match_the_directly_computed_image) {
     struct wide_case {
-        uint16_t width, height, scale_x, scale_y, clip_left, clip_right;
+        uint16_t width, height, scale_x, scale_y;
+        uint16_t x, y, clip_left, clip_right, clip_top, clip_bottom;
         uint32_t spare_bytes;  // image bytes past the transfer's last pixel
     };
     const wide_case cases[] = {
-        {32, 4, 0x80, 0x80, 0, 1023, 64},  {37, 3, 0x80, 0x80, 0, 1023, 0}, {37, 3, 0x80, 0x80, 0, 1023, 1},
-        {29, 3, 0x55, 0xC0, 0, 1023, 64},  {45, 2, 0x155, 0x100, 0, 1023, 0}, {23, 3, 0xC0, 0x80, 0, 1023, 1},
-        {40, 2, 0, 0, 0, 1023, 64},        {17, 2, 0, 0, 0, 1023, 0},        {33, 3, 0x80, 0x80, 107, 150, 64},
-        {33, 2, 0, 0, 103, 118, 64},       {9, 2, 0x40, 0x100, 90, 1023, 2},
+        {32, 4, 0x80, 0x80, 100, 50, 0, 1023, 0, 511, 64},   {37, 3, 0x80, 0x80, 100, 50, 0, 1023, 0, 511, 0},
+        {37, 3, 0x80, 0x80, 100, 50, 0, 1023, 0, 511, 1},    {29, 3, 0x55, 0xC0, 100, 50, 0, 1023, 0, 511, 64},
+        {45, 2, 0x155, 0x100, 100, 50, 0, 1023, 0, 511, 0},  {23, 3, 0xC0, 0x80, 100, 50, 0, 1023, 0, 511, 1},
+        {40, 2, 0, 0, 100, 50, 0, 1023, 0, 511, 64},         {17, 2, 0, 0, 100, 50, 0, 1023, 0, 511, 0},
+        {33, 3, 0x80, 0x80, 100, 50, 107, 150, 0, 511, 64},  {33, 2, 0, 0, 100, 50, 103, 118, 0, 511, 64},
+        {9, 2, 0x40, 0x100, 100, 50, 90, 1023, 0, 511, 2},   {24, 3, 0x80, 0x10, 100, 50, 0, 1023, 55, 80, 64},
+        {24, 4, 0x60, 0x30, 100, 505, 0, 1023, 2, 509, 64},  {20, 3, 0x80, 0x60, 1010, 50, 0, 1023, 0, 511, 64},
+        {20, 3, 0x80, 0x60, 500, 50, 0, 1023, 0, 511, 64},
     };
     // 0, 1, 2 and 3: skip, copy and paint on each side; 12: paint only.
     const uint16_t ops[] = {1, 2, 3, 6, 9, 12};
@@ -246,13 +254,16 @@ TEST(dma_blitter_draw, whole_byte_rows_match_the_directly_computed_image) {
         for (uint16_t op : ops) {
             for (uint16_t flips : {0x00, 0x10, 0x20, 0x30}) {
                 const uint16_t control = uint16_t(op | flips | bpp_field(8));
-                const blit b{.source = 0, .x = 100, .y = 50, .width = c.width, .height = c.height,
+                const blit b{.source = 0, .x = c.x, .y = c.y, .width = c.width, .height = c.height,
                              .control = control, .scale_x = c.scale_x, .scale_y = c.scale_y,
-                             .clip_left = c.clip_left, .clip_right = c.clip_right};
+                             .clip_left = c.clip_left, .clip_right = c.clip_right, .clip_top = c.clip_top,
+                             .clip_bottom = c.clip_bottom};
                 rig.fill(0, 0, 512, 80, pattern);
+                rig.fill(0, 480, 512, 32, pattern);
                 EXPECT_EQ(check_draw(rig, b, bytes, 8), "")
-                    << "width " << c.width << " scale " << c.scale_x << "/" << c.scale_y << " clip " << c.clip_left
-                    << "-" << c.clip_right << " spare " << c.spare_bytes << " op " << op << " flips " << flips;
+                    << "width " << c.width << " scale " << c.scale_x << "/" << c.scale_y << " at " << c.x << "," << c.y << " clip "
+                    << c.clip_left << "-" << c.clip_right << " " << c.clip_top << "-" << c.clip_bottom << " spare "
+                    << c.spare_bytes << " op " << op << " flips " << flips;
             }
         }
     }
