@@ -168,7 +168,7 @@ inline cells8 gather8(const uint8_t* bytes, const uint32_t* at) {
 
 // The operation on `n` cells from whole 8-bit pixels at the given ROM offsets, gathered eight
 // at a time straight into it; the pixels are also kept, widened, in `kept` for the rows that
-// show the same source row.
+// repeat this source row.
 template <pixel_action Zero, pixel_action NonZero>
 inline void gather_span(uint16_t* cells, const uint8_t* bytes, const uint32_t* at, uint16_t* kept, int32_t n,
                         uint16_t palette, uint16_t coloured) {
@@ -385,76 +385,51 @@ void fetch_planned(uint16_t* px, const transfer_plan& plan, rom_view rom, uint32
     }
 }
 
-// The destination rows showing one planned source row, whose first stored pixel is at bit
-// `data`, drawn in order: its pixels are fetched once for all of them, into `px`.
 template <bool Scaled, bool FlipX, pixel_action Zero, pixel_action NonZero, int Bpp>
-void draw_source_rows(const blitter_transfer& t, rom_view rom, uint16_t* const* rows, int32_t count, uint32_t data,
-                      const transfer_plan& plan, uint16_t* px) {
+inline void draw_planned_row(const blitter_transfer& t, rom_view rom, uint16_t* row, uint32_t data,
+                             const transfer_plan& plan, row_cache& cache) {
     const uint16_t palette = t.palette;
     const uint16_t coloured = uint16_t(t.palette | t.colour);
-    const auto each_run = [&](auto&& draw_run) {
-        for (int32_t r = 0; r < plan.run_count; ++r) draw_run(plan.runs[size_t(r)]);
-    };
+    const uint16_t* px = nullptr;
     if constexpr (reads_source<Zero, NonZero>) {
         // Whole bytes read only up to the byte after the last one, which the image is always
         // followed by; other rows read a 16-bit word a pixel.
         const bool whole_bytes = Bpp == 8 && (data & 7) == 0;
-        const bool inside = whole_bytes ? (data >> 3) + size_t(plan.last_bit >> 3) < rom.size
-                                        : rom.holds(data + plan.last_bit);
-        if (whole_bytes && inside) {
-            const uint8_t* bytes = rom.bytes + (data >> 3);
-            if (!Scaled && !FlipX) {
-                // Each run's source is the ROM's own bytes, in order.
-                for (int32_t i = 0; i < count; ++i)
-                    each_run([&](const transfer_plan::run& run) {
-                        apply_span<Zero, NonZero>(rows[i] + run.cell, bytes + plan.source[size_t(run.first)], run.n,
-                                                  palette, coloured);
-                    });
+        const auto inside = [&] {
+            return whole_bytes ? (data >> 3) + size_t(plan.last_bit >> 3) < rom.size : rom.holds(data + plan.last_bit);
+        };
+        if (!Scaled && !FlipX && whole_bytes && inside()) {
+            // Each run's source is the ROM's own bytes, in order.
+            for (int32_t r = 0; r < plan.run_count; ++r) {
+                const transfer_plan::run& run = plan.runs[size_t(r)];
+                apply_span<Zero, NonZero>(row + run.cell, rom.bytes + (data >> 3) + plan.source[size_t(run.first)],
+                                          run.n, palette, coloured);
+            }
+            return;
+        }
+        // A scaled row repeating the last row's source row has its pixels fetched already.
+        if (!(Scaled && cache.valid && cache.data == data)) {
+            cache.valid = true;
+            cache.data = data;
+            const bool within = inside();
+            if (whole_bytes && within) {
+                for (int32_t r = 0; r < plan.run_count; ++r) {
+                    const transfer_plan::run& run = plan.runs[size_t(r)];
+                    gather_span<Zero, NonZero>(row + run.cell, rom.bytes + (data >> 3), plan.source.data() + run.first,
+                                               cache.px + run.first, run.n, palette, coloured);
+                }
                 return;
             }
-            // The first row draws as the pixels are gathered.
-            each_run([&](const transfer_plan::run& run) {
-                gather_span<Zero, NonZero>(rows[0] + run.cell, bytes, plan.source.data() + run.first, px + run.first,
-                                           run.n, palette, coloured);
-            });
-            ++rows;
-            --count;
-        } else if (inside) {
-            fetch_planned<Bpp, false>(px, plan, rom, data);
-        } else {
-            fetch_planned<Bpp, true>(px, plan, rom, data);
+            if (within)
+                fetch_planned<Bpp, false>(cache.px, plan, rom, data);
+            else
+                fetch_planned<Bpp, true>(cache.px, plan, rom, data);
         }
+        px = cache.px;
     }
-    for (int32_t i = 0; i < count; ++i)
-        each_run([&](const transfer_plan::run& run) {
-            apply_cells<Zero, NonZero>(rows[i] + run.cell, px + run.first, run.n, palette, coloured);
-        });
-}
-
-// A transfer without skip bytes whose rows fit its plan, taken source row by source row: the
-// destination rows showing one (at most 256, at a step of 1/256 row) are drawn together.
-template <bool Scaled, bool FlipX, pixel_action Zero, pixel_action NonZero, int Bpp>
-void draw_planned(const blitter_transfer& t, rom_view rom, uint16_t* vram, const transfer_plan& plan) {
-    constexpr int32_t most_rows = 256;
-    const int32_t dy = t.flip_y ? -1 : 1;
-    const int32_t iy_end = t.height << 8;
-    const uint32_t row_bits = uint32_t(t.width) * Bpp;
-    uint16_t* rows[most_rows];
-    uint16_t px[max_run];
-    int32_t y = t.y;
-    int32_t iy = 0;  // unscaled transfers step a whole row
-    uint32_t data = t.source;
-    for (;;) {
-        const int32_t shown = iy >> 8;
-        int32_t count = 0;
-        do {
-            if (y >= t.clip_top && y <= t.clip_bottom) rows[count++] = vram + y * row_cells;
-            y = (y + dy) & y_wrap;
-            iy += t.step_y;
-        } while (iy < iy_end && (iy >> 8) == shown);
-        if (count > 0) draw_source_rows<Scaled, FlipX, Zero, NonZero, Bpp>(t, rom, rows, count, data, plan, px);
-        if (iy >= iy_end) return;
-        data += uint32_t((iy >> 8) - shown) * row_bits;
+    for (int32_t r = 0; r < plan.run_count; ++r) {
+        const transfer_plan::run& run = plan.runs[size_t(r)];
+        apply_cells<Zero, NonZero>(row + run.cell, px ? px + run.first : nullptr, run.n, palette, coloured);
     }
 }
 
@@ -475,14 +450,8 @@ void draw(const blitter_transfer& t, const uint8_t* rom_bytes, size_t rom_size, 
     const int32_t iy_end = t.height << 8;
     // Rows without skip bytes are all laid out alike.
     const row_plan plain = SkipCoded ? row_plan{} : plan_row<Scaled, FlipX, Bpp>(t, 0, 0);
-    if constexpr (!SkipCoded) {
-        if (plain.count <= 0) return;
-        transfer_plan plan;
-        if (make_plan<Scaled, FlipX, Bpp>(t, plain, plan)) {
-            draw_planned<Scaled, FlipX, Zero, NonZero, Bpp>(t, rom, vram, plan);
-            return;
-        }
-    }
+    transfer_plan plan;
+    const bool planned = !SkipCoded && plain.count > 0 && make_plan<Scaled, FlipX, Bpp>(t, plain, plan);
     row_cache cache;
 
     for (;;) {
@@ -495,7 +464,10 @@ void draw(const blitter_transfer& t, const uint8_t* rom_bytes, size_t rom_size, 
             post = int32_t(skip >> 4) << t.post_shift;
             data = row + 8;
         }
-        if (y >= t.clip_top && y <= t.clip_bottom) {
+        if (planned) {
+            if (y >= t.clip_top && y <= t.clip_bottom)
+                draw_planned_row<Scaled, FlipX, Zero, NonZero, Bpp>(t, rom, vram + y * row_cells, data, plan, cache);
+        } else if (y >= t.clip_top && y <= t.clip_bottom) {
             const row_plan p = SkipCoded ? plan_row<Scaled, FlipX, Bpp>(t, pre, post) : plain;
             if (p.count > 0)
                 draw_row<Scaled, FlipX, Zero, NonZero, Bpp>(t, rom, vram + y * row_cells, data, p, cache);
