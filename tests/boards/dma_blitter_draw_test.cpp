@@ -222,7 +222,7 @@ TEST(dma_blitter_draw, every_routine_matches_the_directly_computed_image) {
 }
 
 // Rows of whole 8-bit pixels are fetched eight cells at a time, reading each pixel with the
-// byte above it, and every destination row showing one source row is drawn from one fetch:
+// byte above it, and destination rows repeating a source row reuse its fetched pixels:
 // wide rows at every operation class, with scales, flips, clip edges inside a group of eight
 // or between rows showing one source row, rows wrapping at x 1023 or y 511 or running past
 // cell 511 into the next row's cells, odd widths, and images ending on the row's last byte or
