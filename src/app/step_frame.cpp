@@ -77,6 +77,19 @@ bool App::step_frame() {
     const bool timed = ran && paced;
     if (timed) skip.emulated(clock_ns() - started);
 
+    // A picture slower to present than the frame period is left out now and then, so that
+    // the emulation and its sound keep the board's pace. A left-out picture is not even
+    // converted from the board's pixels, unless a screenshot wants it.
+    bool present = true;
+    if (timed) {
+        const int64_t period = frame_pacer::period_ns(machine->frame_rate());
+        skip.picture_setup_is(picture_setup());
+        present = skip.present_now(period);
+        if (!present) skip.skipped();
+        else if (!online) keep_sound_ahead_of_slow_picture(period);
+    }
+    if (!present && !screenshot_requested) return ran;
+
     // The overlay draws on a copy, never into the board's own buffer.
     int32_t w = machine->frame_width();
     int32_t h = machine->frame_height();
@@ -84,18 +97,8 @@ bool App::step_frame() {
     frame_copy.assign(count, 0xFF000000u);
     if (count) std::copy_n(machine->frame_buffer(), count, frame_copy.begin());
     if (screenshot_requested) take_screenshot(frame_copy.data(), w, h);
+    if (!present) return ran;
 
-    // A picture slower to present than the frame period is left out now and then, so that
-    // the emulation and its sound keep the board's pace.
-    if (timed) {
-        const int64_t period = frame_pacer::period_ns(machine->frame_rate());
-        skip.picture_setup_is(picture_setup());
-        if (!skip.present_now(period)) {
-            skip.skipped();
-            return ran;
-        }
-        if (!online) keep_sound_ahead_of_slow_picture(period);
-    }
     const int64_t presenting = clock_ns();
     draw_overlay(frame_copy, w, h);
     present_frame(frame_copy.data(), w, h, true);
