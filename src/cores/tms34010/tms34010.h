@@ -90,6 +90,11 @@ private:
     uint32_t read_word_pair(uint32_t bit_address);
     void write_word(uint32_t bit_address, uint16_t data, uint16_t mask);
     void write_word_pair(uint32_t bit_address, uint32_t value);
+    void note_direct_write(uint32_t bit_address, int words);
+    const uint16_t* direct_source(uint32_t bit_address, int size) const;
+    uint16_t* direct_target(uint32_t bit_address, int size) const;
+    static uint32_t read_direct(const uint16_t* words, int size, int32_t& icount);
+    void write_direct(uint16_t* words, uint32_t bit_address, int size, uint32_t value, int32_t& icount);
     uint16_t fetch();
     uint32_t fetch_long();
     // Word accesses off the direct pages (memory.cpp): the bus, or a pair across two pages.
@@ -109,8 +114,14 @@ private:
 
     // --- Status fields ---
     int field_size(int f) const;   // FS0 or FS1, 0 meaning 32
-    bool field_extend(int f) const;
     uint32_t read_field_f(uint32_t bit_address, int f);  // extended per FE(f)
+
+    // --- The run loop (run_loop.cpp) ---
+    // Instructions from the direct page holding the PC, until the slice ends, the PC leaves
+    // the page or an interrupt check is due.
+    void run_in_page(const uint16_t* page);
+    // One instruction fetched through the bus.
+    void step();
 
     // --- Interrupts and traps (tms34010.cpp) ---
     void check_interrupts();
