@@ -130,17 +130,20 @@ uint8_t constant_for(tms34010_op_id id, uint16_t op) {
 
 const tms34010_decode_table* build_decode_table() {
     auto* table = new tms34010_decode_table;
-    for (uint32_t op = 0; op < 65536; ++op) table->entry[op] = {o::illegal, 16, op_illegal, 0, 0, 0};
-    for (int id = 0; id < op_count; ++id) table->pure_step[id] = tms34010_pure_step(handlers[id]);
+    for (uint32_t op = 0; op < 65536; ++op) {
+        table->entry[op] = {o::illegal, 16, 0};
+        table->run[op] = {16, op_illegal, 0, 0, 0};
+    }
     for (const decode_row& row : decode_rows) {
         // Walk only the opcodes matching the row: count through the free bits.
         uint16_t free_bits = uint16_t(~row.mask);
+        const uint8_t pure_step = tms34010_pure_step(row.handler);
         const tms34010_op_id id = id_of(row.handler);
         uint32_t sub = 0;
         do {
             uint16_t op = uint16_t(row.pattern | sub);
-            table->entry[op] = {row.handler, row.cycles, id, uint8_t(rs_index(op)), uint8_t(rd_index(op)),
-                                constant_for(id, op)};
+            table->entry[op] = {row.handler, row.cycles, pure_step};
+            table->run[op] = {row.cycles, id, uint8_t(rs_index(op)), uint8_t(rd_index(op)), constant_for(id, op)};
             sub = (sub - free_bits) & free_bits;
         } while (sub != 0);
     }

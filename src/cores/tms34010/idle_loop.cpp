@@ -66,7 +66,7 @@ int tms34010_device::pure_loop_length(uint32_t head, uint32_t branch, uint32_t& 
         const uint16_t* page = read_pages_[address >> direct_page_shift];
         if (!page || count >= longest_pure_loop) return 0;
         const uint16_t op = page[(address >> 4) & (direct_page_words - 1)];
-        const uint8_t step = table.pure_step[table.entry[op].id];
+        const uint8_t step = table.entry[op].pure_step;
         if (step == 0) return 0;
         if (step & pure_writes_rd) registers |= 1u << reg_index(op & 0x1F);
         address += 16u * (step & 3u);

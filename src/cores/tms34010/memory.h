@@ -62,28 +62,26 @@ TMS34010_ALWAYS_INLINE void tms34010_device::write_word_pair(uint32_t bit_addres
     write_word_pair_apart(bit_address, value);
 }
 
-// The run loop's own moves: a 16- or 32-bit field at a word-aligned address that one direct
-// page holds entirely, outside the shift-register transfer mode. Null for any other field.
+// The run loop's own moves: a 16- or 32-bit field (`size`; the loop leaves other sizes and
+// the shift-register transfer mode to the handlers) at a word-aligned address that one direct
+// page holds entirely. Null for any other field.
 TMS34010_ALWAYS_INLINE const uint16_t* tms34010_device::direct_source(uint32_t bit_address, int size) const {
     const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
     const uint16_t* page = read_pages_[bit_address >> direct_page_shift];
-    if ((bit_address & 15) != 0 || shiftreg_mode_ || !page || (size != 16 && size != 32) ||
-        (size == 32 && offset == direct_page_words - 1))
-        return nullptr;
+    if (!page || (bit_address & 15) != 0 || (size == 32 && offset == direct_page_words - 1)) return nullptr;
     return page + offset;
 }
 TMS34010_ALWAYS_INLINE uint16_t* tms34010_device::direct_target(uint32_t bit_address, int size) const {
     const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
     uint16_t* page = write_pages_[bit_address >> direct_page_shift];
-    if ((bit_address & 15) != 0 || shiftreg_mode_ || !page || (size != 16 && size != 32) ||
-        (size == 32 && offset == direct_page_words - 1))
-        return nullptr;
+    if (!page || (bit_address & 15) != 0 || (size == 32 && offset == direct_page_words - 1)) return nullptr;
     return page + offset;
 }
-// The field at `words` (from direct_source), charging the second word of a 32-bit one as
-// read_field does.
-TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_direct(const uint16_t* words, int size, int32_t& icount) {
-    if (size == 16) return words[0];
+// The field at `words` (from direct_source), a 16-bit one sign-extended when `extend` says so,
+// charging the second word of a 32-bit one as read_field does.
+TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_direct(const uint16_t* words, int size, bool extend,
+                                                             int32_t& icount) {
+    if (size == 16) return extend ? uint32_t(int32_t(int16_t(words[0]))) : words[0];
     icount -= 2;
     return words[0] | (uint32_t(words[1]) << 16);
 }

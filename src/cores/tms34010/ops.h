@@ -51,13 +51,18 @@ enum tms34010_op_id : uint8_t {
 };
 
 // The decode table, built once: a handler and a base cycle count for every opcode word,
-// side by side so one cache line serves the dispatch, with the operands the run loop's
-// inline forms need already taken apart: the register indices (A15 and B15 already mapped to
-// SP) and `k`: the constant of ADDK, SUBK, MOVK and the shifts (as the instruction uses it),
-// JRcc's condition, DSJS's signed word offset, MPYS's second register (tms34010_no_pair for
-// an odd Rd), and the field (0 or 1) of every other instruction.
+// side by side, and what the instruction may do in an idle loop (idle_loop.cpp).
 struct tms34010_decode_entry {
     tms34010_handler handler;
+    int32_t cycles;
+    uint8_t pure_step;
+};
+// The run loop's eight-byte view of the same opcode: the cycle count, the handler's number, and
+// the operands its inline form needs already taken apart: the register indices (A15 and B15
+// mapped to SP) and `k`: the constant of ADDK, SUBK, MOVK and the shifts (as the instruction
+// uses it), JRcc's condition, DSJS's signed word offset, MPYS's second register
+// (tms34010_no_pair for an odd Rd), and the field (0 or 1) of every other instruction.
+struct tms34010_run_entry {
     int32_t cycles;
     tms34010_op_id id;
     uint8_t rs, rd;
@@ -66,8 +71,7 @@ struct tms34010_decode_entry {
 constexpr uint8_t tms34010_no_pair = 0xFF;
 struct tms34010_decode_table {
     tms34010_decode_entry entry[65536];
-    // What each instruction may do in an idle loop (idle_loop.cpp), by handler.
-    uint8_t pure_step[op_count];
+    tms34010_run_entry run[65536];
 };
 const tms34010_decode_table& tms34010_decoder();
 

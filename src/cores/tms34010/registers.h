@@ -24,10 +24,13 @@ constexpr int field_size(uint32_t st, int f) {
     return fs ? int(fs) : 32;
 }
 
+// FE0 or FE1: values read from the field are sign-extended.
+constexpr bool field_extends(uint32_t st, int f) { return (st >> (f ? 11 : 5)) & 1; }
+
 // A value read from field `f`, sign-extended when the field's FE bit asks for it.
 constexpr uint32_t extend_field(uint32_t st, int f, uint32_t value) {
     const int size = field_size(st, f);
-    if (size == 32 || !((st >> (f ? 11 : 5)) & 1)) return value;
+    if (size == 32 || !field_extends(st, f)) return value;
     return uint32_t(int32_t(value << (32 - size)) >> (32 - size));
 }
 

@@ -37,7 +37,7 @@ void tms34010_device::step() {
 
 void tms34010_device::run_in_page(const uint16_t* code) {
     constexpr uint32_t page_bits = 1u << direct_page_shift;
-    const tms34010_decode_entry* const table = decode_->entry;
+    const tms34010_run_entry* const table = decode_->run;
     auto& r = regs_.r;
     const uint32_t page_start = regs_.pc & ~(page_bits - 1);
     uint32_t at = (regs_.pc - page_start) >> 4;  // the next word's index in the page
@@ -50,131 +50,177 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         regs_.st = st;
         instructions_done_ = executed;
     };
+    // The fields (0 and 1) as the inline moves take them: the size when it is 16 or 32 bits
+    // outside the shift-register transfer mode, else 0 for the handler; and FE, which only a
+    // 16-bit field uses here. Only handlers change ST's field bits or the mode.
+    struct move_field {
+        int size;
+        bool extend;
+    } fields[2];
+    const auto read_fields = [&] {
+        for (int f = 0; f < 2; ++f) {
+            const int size = tms34010::field_size(st, f);
+            fields[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0, field_extends(st, f)};
+        }
+    };
     const auto take_back = [&] {
         icount = icount_;
         st = regs_.st;
         executed = instructions_done_;
+        read_fields();
     };
+    read_fields();
 
-    do {
-        const uint16_t op = code[at++];
-        const tms34010_decode_entry& e = table[op];
-        icount -= e.cycles;
-        ++executed;
-        switch (e.id) {
-        // Register to register.
-        case op_move_rs_rd: {
-            const uint32_t value = r[e.rs];
-            r[e.rd] = value;
-            set_nz_clear_v(st, value);
-            break;
+    // Threaded dispatch: each form ends by fetching and jumping to the next, through a table
+    // of label addresses (a GNU extension) indexed by the handler's number.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+    static const void* const forms[op_count] = {
+#define TMS34010_INLINE_FORM(name) &&form_##name,
+#define TMS34010_HANDLER_CALL(name) &&call_handler,
+        TMS34010_INLINE_HANDLERS(TMS34010_INLINE_FORM) TMS34010_OTHER_HANDLERS(TMS34010_HANDLER_CALL)
+#undef TMS34010_INLINE_FORM
+#undef TMS34010_HANDLER_CALL
+    };
+    uint16_t op;
+    const tms34010_run_entry* e;
+#define NEXT_INSTRUCTION                                         \
+    do {                                                         \
+        if (icount <= 0 || at >= direct_page_words) goto leave;  \
+        op = code[at++];                                         \
+        e = &table[op];                                          \
+        icount -= e->cycles;                                     \
+        ++executed;                                              \
+        goto* forms[e->id];                                      \
+    } while (false)
+
+    // The caller has checked the cycle count and the PC.
+    op = code[at++];
+    e = &table[op];
+    icount -= e->cycles;
+    ++executed;
+    goto* forms[e->id];
+
+    // Register to register.
+    form_move_rs_rd: {
+        const uint32_t value = r[e->rs];
+        r[e->rd] = value;
+        set_nz_clear_v(st, value);
+        NEXT_INSTRUCTION;
+    }
+    form_and_rs_rd: set_z(st, (r[e->rd] &= r[e->rs]) == 0); NEXT_INSTRUCTION;
+    form_or_rs_rd: set_z(st, (r[e->rd] |= r[e->rs]) == 0); NEXT_INSTRUCTION;
+    form_xor_rs_rd: set_z(st, (r[e->rd] ^= r[e->rs]) == 0); NEXT_INSTRUCTION;
+    form_add_rs_rd: r[e->rd] = add_flags(st, r[e->rd], r[e->rs], 0); NEXT_INSTRUCTION;
+    form_sub_rs_rd: r[e->rd] = sub_flags(st, r[e->rd], r[e->rs], 0); NEXT_INSTRUCTION;
+    form_cmp_rs_rd: sub_flags(st, r[e->rd], r[e->rs], 0); NEXT_INSTRUCTION;
+    form_mpys_rs_rd:
+        multiply_signed(st, r[e->rd], e->k != tms34010_no_pair ? &r[e->k] : nullptr, r[e->rs],
+                        tms34010::field_size(st, 1));
+        NEXT_INSTRUCTION;
+
+    // Constants.
+    form_addk_rd: r[e->rd] = add_flags(st, r[e->rd], e->k, 0); NEXT_INSTRUCTION;
+    form_subk_rd: r[e->rd] = sub_flags(st, r[e->rd], e->k, 0); NEXT_INSTRUCTION;
+    form_movk_rd: r[e->rd] = e->k; NEXT_INSTRUCTION;
+    form_sll_k_rd: r[e->rd] = shift_left_logical(st, r[e->rd], e->k); NEXT_INSTRUCTION;
+    form_srl_k_rd: r[e->rd] = shift_right_logical(st, r[e->rd], e->k); NEXT_INSTRUCTION;
+    form_sra_k_rd: r[e->rd] = shift_right_arithmetic(st, r[e->rd], e->k); NEXT_INSTRUCTION;
+
+    // Jumps within the page; one leaving it ends the loop at the next fetch.
+    form_jr_short:
+        if (condition_true(st, e->k)) {
+            icount -= 1;
+            const uint32_t branch = page_start + (at - 1) * 16;
+            at += uint32_t(int32_t(int8_t(op)));
+            const uint32_t target = page_start + at * 16;
+            // jump_to's watch for idle loops, on the locals.
+            if (target > branch) {
+                ++effects_;
+            } else if (idle_.length != 0 || branch != idle_.branch || target != idle_.head) {
+                hand_back();
+                backward_jump(branch, target);
+                take_back();
+            }
         }
-        case op_and_rs_rd: set_z(st, (r[e.rd] &= r[e.rs]) == 0); break;
-        case op_or_rs_rd: set_z(st, (r[e.rd] |= r[e.rs]) == 0); break;
-        case op_xor_rs_rd: set_z(st, (r[e.rd] ^= r[e.rs]) == 0); break;
-        case op_add_rs_rd: r[e.rd] = add_flags(st, r[e.rd], r[e.rs], 0); break;
-        case op_sub_rs_rd: r[e.rd] = sub_flags(st, r[e.rd], r[e.rs], 0); break;
-        case op_cmp_rs_rd: sub_flags(st, r[e.rd], r[e.rs], 0); break;
-        case op_mpys_rs_rd:
-            multiply_signed(st, r[e.rd], e.k != tms34010_no_pair ? &r[e.k] : nullptr, r[e.rs], tms34010::field_size(st, 1));
-            break;
-        // Constants.
-        case op_addk_rd: r[e.rd] = add_flags(st, r[e.rd], e.k, 0); break;
-        case op_subk_rd: r[e.rd] = sub_flags(st, r[e.rd], e.k, 0); break;
-        case op_movk_rd: r[e.rd] = e.k; break;
-        case op_sll_k_rd: r[e.rd] = shift_left_logical(st, r[e.rd], e.k); break;
-        case op_srl_k_rd: r[e.rd] = shift_right_logical(st, r[e.rd], e.k); break;
-        case op_sra_k_rd: r[e.rd] = shift_right_arithmetic(st, r[e.rd], e.k); break;
-        // Jumps within the page; one leaving it ends the loop at the next fetch.
-        case op_jr_short:
-            if (condition_true(st, e.k)) {
+        NEXT_INSTRUCTION;
+    form_dsj:
+        if (at >= direct_page_words) goto call_handler;
+        {
+            const uint32_t disp = sign_extend_16(code[at++]);
+            if (--r[e->rd] != 0) {
+                at += disp;
                 icount -= 1;
-                const uint32_t branch = page_start + (at - 1) * 16;
-                at += uint32_t(int32_t(int8_t(op)));
-                const uint32_t target = page_start + at * 16;
-                // jump_to's watch for idle loops, on the locals.
-                if (target > branch) {
-                    ++effects_;
-                } else if (idle_.length != 0 || branch != idle_.branch || target != idle_.head) {
-                    hand_back();
-                    backward_jump(branch, target);
-                    take_back();
-                }
             }
-            break;
-        case op_dsj:
-            if (at >= direct_page_words) goto handler;
-            {
-                const uint32_t disp = sign_extend_16(code[at++]);
-                if (--r[e.rd] != 0) {
-                    at += disp;
-                    icount -= 1;
-                }
-            }
-            break;
-        case op_dsjs:
-            if (--r[e.rd] != 0) at += uint32_t(int32_t(int8_t(e.k)));
-            else icount -= 1;
-            break;
-        // Moves of 16- and 32-bit fields in direct pages.
-        case op_move_abs_rd: {
-            if (at + 1 >= direct_page_words) goto handler;
-            const uint32_t address = code[at] | (uint32_t(code[at + 1]) << 16);
-            const int size = tms34010::field_size(st, e.k);
-            const uint16_t* source = direct_source(address, size);
-            if (!source) goto handler;
-            at += 2;
-            const uint32_t value = extend_field(st, e.k, read_direct(source, size, icount));
-            r[e.rd] = value;
-            set_nz_clear_v(st, value);
-            break;
         }
-        case op_move_irsp_rd: {
-            const int size = tms34010::field_size(st, e.k);
-            const uint32_t address = r[e.rs];
-            const uint16_t* source = direct_source(address, size);
-            if (!source) goto handler;
-            r[e.rs] = address + uint32_t(size);
-            const uint32_t value = extend_field(st, e.k, read_direct(source, size, icount));
-            r[e.rd] = value;
-            set_nz_clear_v(st, value);
-            break;
-        }
-        case op_move_rs_irdp: {
-            const int size = tms34010::field_size(st, e.k);
-            const uint32_t address = r[e.rd];
-            uint16_t* target = direct_target(address, size);
-            if (!target) goto handler;
-            const uint32_t value = r[e.rs];
-            r[e.rd] = address + uint32_t(size);
-            write_direct(target, address, size, value, icount);
-            break;
-        }
-        case op_move_irsp_irdp: {
-            const int size = tms34010::field_size(st, e.k);
-            const uint32_t from = r[e.rs];
-            // *Rn+,*Rn+ writes where the first increment left Rn.
-            const uint32_t to = e.rs == e.rd ? from + uint32_t(size) : r[e.rd];
-            const uint16_t* source = direct_source(from, size);
-            uint16_t* target = direct_target(to, size);
-            if (!source || !target) goto handler;
-            r[e.rs] = from + uint32_t(size);
-            const uint32_t value = read_direct(source, size, icount);
-            r[e.rd] = to + uint32_t(size);
-            write_direct(target, to, size, value, icount);
-            break;
-        }
-        default:
-        handler:
-            hand_back();
-            e.handler(*this, op);
-            // The handler may have moved the PC anywhere, asked for an interrupt check, or
-            // (through the bus) cut the slice.
-            if (irq_check_ || regs_.pc - page_start >= page_bits || (regs_.pc & 15) != 0) return;
-            at = (regs_.pc - page_start) >> 4;
-            take_back();
-            break;
-        }
-    } while (icount > 0 && at < direct_page_words);
+        NEXT_INSTRUCTION;
+    form_dsjs:
+        if (--r[e->rd] != 0) at += uint32_t(int32_t(int8_t(e->k)));
+        else icount -= 1;
+        NEXT_INSTRUCTION;
+
+    // Moves of 16- and 32-bit fields in direct pages.
+    form_move_abs_rd: {
+        if (at + 1 >= direct_page_words) goto call_handler;
+        const uint32_t address = code[at] | (uint32_t(code[at + 1]) << 16);
+        const move_field field = fields[e->k];
+        const uint16_t* source = field.size ? direct_source(address, field.size) : nullptr;
+        if (!source) goto call_handler;
+        at += 2;
+        const uint32_t value = read_direct(source, field.size, field.extend, icount);
+        r[e->rd] = value;
+        set_nz_clear_v(st, value);
+        NEXT_INSTRUCTION;
+    }
+    form_move_irsp_rd: {
+        const move_field field = fields[e->k];
+        const uint32_t address = r[e->rs];
+        const uint16_t* source = field.size ? direct_source(address, field.size) : nullptr;
+        if (!source) goto call_handler;
+        r[e->rs] = address + uint32_t(field.size);
+        const uint32_t value = read_direct(source, field.size, field.extend, icount);
+        r[e->rd] = value;
+        set_nz_clear_v(st, value);
+        NEXT_INSTRUCTION;
+    }
+    form_move_rs_irdp: {
+        const int size = fields[e->k].size;
+        const uint32_t address = r[e->rd];
+        uint16_t* target = size ? direct_target(address, size) : nullptr;
+        if (!target) goto call_handler;
+        const uint32_t value = r[e->rs];
+        r[e->rd] = address + uint32_t(size);
+        write_direct(target, address, size, value, icount);
+        NEXT_INSTRUCTION;
+    }
+    form_move_irsp_irdp: {
+        const int size = fields[e->k].size;
+        if (!size) goto call_handler;
+        const uint32_t from = r[e->rs];
+        // *Rn+,*Rn+ writes where the first increment left Rn.
+        const uint32_t to = e->rs == e->rd ? from + uint32_t(size) : r[e->rd];
+        const uint16_t* source = direct_source(from, size);
+        uint16_t* target = direct_target(to, size);
+        if (!source || !target) goto call_handler;
+        r[e->rs] = from + uint32_t(size);
+        const uint32_t value = read_direct(source, size, false, icount);
+        r[e->rd] = to + uint32_t(size);
+        write_direct(target, to, size, value, icount);
+        NEXT_INSTRUCTION;
+    }
+
+    call_handler:
+        hand_back();
+        decode_->entry[op].handler(*this, op);
+        // The handler may have moved the PC anywhere, asked for an interrupt check, or
+        // (through the bus) cut the slice.
+        if (irq_check_ || regs_.pc - page_start >= page_bits || (regs_.pc & 15) != 0) return;
+        at = (regs_.pc - page_start) >> 4;
+        take_back();
+        NEXT_INSTRUCTION;
+
+leave:
     hand_back();
+#undef NEXT_INSTRUCTION
+#pragma GCC diagnostic pop
 }

@@ -93,7 +93,7 @@ private:
     void note_direct_write(uint32_t bit_address, int words);
     const uint16_t* direct_source(uint32_t bit_address, int size) const;
     uint16_t* direct_target(uint32_t bit_address, int size) const;
-    static uint32_t read_direct(const uint16_t* words, int size, int32_t& icount);
+    static uint32_t read_direct(const uint16_t* words, int size, bool extend, int32_t& icount);
     void write_direct(uint16_t* words, uint32_t bit_address, int size, uint32_t value, int32_t& icount);
     uint16_t fetch();
     uint32_t fetch_long();
