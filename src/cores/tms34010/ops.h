@@ -41,8 +41,8 @@ struct tms34010_ops {
 #undef TMS34010_DECLARE_HANDLER
 };
 
-// Every handler's number, in the order of the list: the run loop switches on it to run the
-// commonest instructions inline (run_loop.cpp).
+// Every handler's number, in the order of the list: the run loop dispatches on it, to the
+// inline forms of the commonest instructions or to the handler (run_loop.cpp).
 enum tms34010_op_id : uint8_t {
 #define TMS34010_HANDLER_ID(name) op_##name,
     TMS34010_HANDLERS(TMS34010_HANDLER_ID)

@@ -4,9 +4,10 @@
 // took apart; every other instruction, and every inline form meeting a case it does not take
 // (a field that is not 16 or 32 bits, aligned and in a direct page; a word off the page), goes
 // through its handler with the state handed back to the device first.
+#include <cstddef>
+
 #include "cores/tms34010/alu.h"
 #include "cores/tms34010/memory.h"
-#include "cores/tms34010/operands.h"
 #include "cores/tms34010/ops.h"
 
 using namespace tms34010;
@@ -40,12 +41,14 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     const tms34010_run_entry* const table = decode_->run;
     auto& r = regs_.r;
     const uint32_t page_start = regs_.pc & ~(page_bits - 1);
-    uint32_t at = (regs_.pc - page_start) >> 4;  // the next word's index in the page
+    // The next word's index in the page; a jump off the page leaves it out of range, and
+    // the PC is still page_start + 16 * at modulo 2^32.
+    size_t at = (regs_.pc - page_start) >> 4;
     int32_t icount = icount_;
     uint32_t st = regs_.st;
     uint64_t executed = instructions_done_;
     const auto hand_back = [&] {
-        regs_.pc = page_start + at * 16;
+        regs_.pc = page_start + uint32_t(at * 16);
         icount_ = icount;
         regs_.st = st;
         instructions_done_ = executed;
@@ -94,7 +97,8 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         goto* forms[e->id];                                      \
     } while (false)
 
-    // The caller has checked the cycle count and the PC.
+    // The first instruction runs whatever the count: taking an interrupt may just have used up
+    // the slice, and the interrupt's first instruction still runs in it.
     op = code[at++];
     e = &table[op];
     icount -= e->cycles;
@@ -131,13 +135,10 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     form_jr_short:
         if (condition_true(st, e->k)) {
             icount -= 1;
-            const uint32_t branch = page_start + (at - 1) * 16;
-            at += uint32_t(int32_t(int8_t(op)));
-            const uint32_t target = page_start + at * 16;
-            // jump_to's watch for idle loops, on the locals.
-            if (target > branch) {
-                ++effects_;
-            } else if (idle_.length != 0 || branch != idle_.branch || target != idle_.head) {
+            const uint32_t branch = page_start + uint32_t((at - 1) * 16);
+            at += ptrdiff_t(int8_t(op));
+            const uint32_t target = page_start + uint32_t(at * 16);
+            if (note_jump(branch, target)) {
                 hand_back();
                 backward_jump(branch, target);
                 take_back();
@@ -147,7 +148,7 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     form_dsj:
         if (at >= direct_page_words) goto call_handler;
         {
-            const uint32_t disp = sign_extend_16(code[at++]);
+            const ptrdiff_t disp = int16_t(code[at++]);
             if (--r[e->rd] != 0) {
                 at += disp;
                 icount -= 1;
@@ -155,7 +156,7 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         }
         NEXT_INSTRUCTION;
     form_dsjs:
-        if (--r[e->rd] != 0) at += uint32_t(int32_t(int8_t(e->k)));
+        if (--r[e->rd] != 0) at += ptrdiff_t(int8_t(e->k));
         else icount -= 1;
         NEXT_INSTRUCTION;
 

@@ -117,10 +117,10 @@ private:
     uint32_t read_field_f(uint32_t bit_address, int f);  // extended per FE(f)
 
     // --- The run loop (run_loop.cpp) ---
-    // Instructions from the direct page holding the PC, until the slice ends, the PC leaves
-    // the page or an interrupt check is due.
+    // Instructions from the direct page holding the PC (at least one), until the slice ends,
+    // the PC leaves the page or an interrupt check is due.
     void run_in_page(const uint16_t* page);
-    // One instruction fetched through the bus.
+    // One instruction fetched through the bus, or from a PC between word boundaries.
     void step();
 
     // --- Interrupts and traps (tms34010.cpp) ---
@@ -166,11 +166,18 @@ private:
     // them only read memory and registers and write registers (those in `written`); 0 if not.
     int pure_loop_length(uint32_t head, uint32_t branch, uint32_t& written) const;
     // A taken jump: a backward one may close an idle loop, a forward one leaves it. The loop
-    // being watched, once found busy, is passed over here without a call on every trip.
+    // being watched, once found busy, is passed over here without a call on every trip. True
+    // when backward_jump must look at the jump.
+    bool note_jump(uint32_t branch, uint32_t target) {
+        if (target > branch) {
+            ++effects_;
+            return false;
+        }
+        return idle_.length != 0 || branch != idle_.branch || target != idle_.head;
+    }
     void jump_to(uint32_t branch, uint32_t target) {
         regs_.pc = target;
-        if (target > branch) ++effects_;
-        else if (idle_.length != 0 || branch != idle_.branch || target != idle_.head) backward_jump(branch, target);
+        if (note_jump(branch, target)) backward_jump(branch, target);
     }
 
     // --- Display timing (io.cpp) ---
