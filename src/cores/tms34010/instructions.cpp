@@ -12,7 +12,6 @@
 //   F        opcode bit 9 selects field 0 or 1 (FS0/FE0 or FS1/FE1 of ST)
 // The base cycle count of every opcode is charged from the decode table before the handler
 // runs; handlers charge only what depends on the operands (taken branches, extra words).
-#include <array>
 #include <cstdio>
 
 #include "cores/tms34010/alu.h"

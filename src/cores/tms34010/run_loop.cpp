@@ -201,18 +201,25 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         // *Rn+,*Rn+ writes where the first increment left Rn.
         const uint32_t to = e->rs == e->rd ? from + uint32_t(size) : r[e->rd];
         const uint16_t* source = direct_source(from, size);
-        uint16_t* target = direct_target(to, size);
-        if (!source || !target) goto call_handler;
+        if (!source) goto call_handler;
         r[e->rs] = from + uint32_t(size);
         const uint32_t value = read_direct(source, size, false, icount);
         r[e->rd] = to + uint32_t(size);
-        write_direct(target, to, size, value, icount);
-        NEXT_INSTRUCTION;
+        if (uint16_t* target = direct_target(to, size)) {
+            write_direct(target, to, size, value, icount);
+            NEXT_INSTRUCTION;
+        }
+        // Into a device's registers (a blitter's parameters, say): through the bus, which may
+        // act on anything, so as after a handler.
+        hand_back();
+        write_field(to, size, value);
+        goto resume;
     }
 
     call_handler:
         hand_back();
         decode_->entry[op].handler(*this, op);
+    resume:
         // The handler may have moved the PC anywhere, asked for an interrupt check, or
         // (through the bus) cut the slice.
         if (irq_check_ || regs_.pc - page_start >= page_bits || (regs_.pc & 15) != 0) return;

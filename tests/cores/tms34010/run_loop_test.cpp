@@ -3,7 +3,8 @@
 // through its handler) must agree after every instruction on the registers, ST, PC, cycles and
 // instruction count, and at the end on memory. The program covers flags, field sizes and
 // extension, Rs = Rd, fields the inline forms leave to the handlers (odd sizes, unaligned,
-// across a page end, on the bus), code the program rewrites, and a PC running off a page.
+// across a page end, on the bus) or write through the bus themselves, code the program
+// rewrites, and a PC running off a page.
 #include "rig.h"
 
 namespace {
@@ -102,6 +103,12 @@ skip4:
         move *b11+, *b11+, 1
         movi 0xFFFF0400, b11
         move *b11+, b13, 1
+        movi data, b5
+        movi 0xFFFF0480, b11
+        move *b5+, *b11+, 0
+        move *b5+, *b11+, 1
+        movi buffer+4, b10
+        move *b5+, *b10+, 1
         movi 0xFFFF0, b12
         move *b12+, b13, 1
         movi 0x18E3, a13
