@@ -55,12 +55,16 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     };
     // The fields (0 and 1) as the inline moves take them: the size when it is 16 or 32 bits
     // outside the shift-register transfer mode, else 0 for the handler; and FE, which only a
-    // 16-bit field uses here. Only handlers change ST's field bits or the mode.
+    // 16-bit field uses here. Only handlers change ST's field bits or the mode: they are read
+    // again when a handler has.
     struct move_field {
         int size;
         bool extend;
     } fields[2];
+    const auto fields_source = [&] { return (st & 0xFFF) | (shiftreg_mode_ ? 0x1000u : 0); };
+    uint32_t fields_from = 0;
     const auto read_fields = [&] {
+        fields_from = fields_source();
         for (int f = 0; f < 2; ++f) {
             const int size = tms34010::field_size(st, f);
             fields[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0, field_extends(st, f)};
@@ -70,8 +74,10 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         icount = icount_;
         st = regs_.st;
         executed = instructions_done_;
-        read_fields();
+        if (fields_source() != fields_from) read_fields();
     };
+    // An immediate long or absolute address at `at`, low word first (both words in the page).
+    const auto long_at = [&](size_t index) { return code[index] | (uint32_t(code[index + 1]) << 16); };
     read_fields();
 
     // Threaded dispatch: each form ends by fetching and jumping to the next, through a table
@@ -160,10 +166,25 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         else icount -= 1;
         NEXT_INSTRUCTION;
 
-    // Moves of 16- and 32-bit fields in direct pages.
+    // Immediates, and moves of 16- and 32-bit fields in direct pages.
+    form_movi_iw_rd: {
+        if (at >= direct_page_words) goto call_handler;
+        const uint32_t value = uint32_t(int32_t(int16_t(code[at++])));
+        r[e->rd] = value;
+        set_nz_clear_v(st, value);
+        NEXT_INSTRUCTION;
+    }
+    form_movi_il_rd: {
+        if (at + 1 >= direct_page_words) goto call_handler;
+        const uint32_t value = long_at(at);
+        at += 2;
+        r[e->rd] = value;
+        set_nz_clear_v(st, value);
+        NEXT_INSTRUCTION;
+    }
     form_move_abs_rd: {
         if (at + 1 >= direct_page_words) goto call_handler;
-        const uint32_t address = code[at] | (uint32_t(code[at + 1]) << 16);
+        const uint32_t address = long_at(at);
         const move_field field = fields[e->k];
         const uint16_t* source = field.size ? direct_source(address, field.size) : nullptr;
         if (!source) goto call_handler;

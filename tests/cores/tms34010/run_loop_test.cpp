@@ -4,7 +4,7 @@
 // instruction count, and at the end on memory. The program covers flags, field sizes and
 // extension, Rs = Rd, fields the inline forms leave to the handlers (odd sizes, unaligned,
 // across a page end, on the bus) or write through the bus themselves, code the program
-// rewrites, and a PC running off a page.
+// rewrites, and a PC running off a page (an immediate straddling its end).
 #include "rig.h"
 
 namespace {
@@ -125,9 +125,8 @@ buffer: .word 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
 page_end:
         addk 1, a3
         move a3, b13
-        move a3, a4
-        xor a4, a4
         movi 0x12345678, a4
+        xor a3, a4
         cmp a3, a4
         jauc back
 )";
