@@ -79,11 +79,16 @@ inline bool condition_true(uint32_t st, int cc) {
 
 // Shifts and rotates: `count` is 0-31, and a count of 0 moves nothing and clears C.
 
+// The last bit shifted out to the left or to the right (0 for a count of 0), without a branch:
+// the shift is done one bit wider.
+inline bool carry_out_left(uint32_t value, int count) { return (uint64_t(value) << count) >> 32 & 1; }
+inline bool carry_out_right(uint32_t value, int count) { return (uint64_t(value) << 1) >> count & 1; }
+
 // N C Z V: V is set when the sign bit changes at any step of the shift, that is when the
 // top count+1 bits of the operand are not all equal.
 inline uint32_t shift_left_arithmetic(uint32_t& st, uint32_t value, int count) {
     uint32_t result = value << count;
-    bool carry = count ? (value >> (32 - count)) & 1 : false;
+    bool carry = carry_out_left(value, count);
     bool overflow = false;
     if (count) {
         uint32_t top = uint32_t(int32_t(value) >> (31 - count));  // count+1 bits, sign-filled
@@ -97,7 +102,7 @@ inline uint32_t shift_left_arithmetic(uint32_t& st, uint32_t value, int count) {
 // C Z only.
 inline uint32_t shift_left_logical(uint32_t& st, uint32_t value, int count) {
     uint32_t result = value << count;
-    set_c(st, count ? (value >> (32 - count)) & 1 : false);
+    set_c(st, carry_out_left(value, count));
     set_z(st, result == 0);
     return result;
 }
@@ -105,7 +110,7 @@ inline uint32_t shift_left_logical(uint32_t& st, uint32_t value, int count) {
 // N C Z; V unaffected.
 inline uint32_t shift_right_arithmetic(uint32_t& st, uint32_t value, int count) {
     uint32_t result = uint32_t(int32_t(value) >> count);
-    set_c(st, count ? (value >> (count - 1)) & 1 : false);
+    set_c(st, carry_out_right(value, count));
     set_nz(st, result);
     return result;
 }
@@ -113,7 +118,7 @@ inline uint32_t shift_right_arithmetic(uint32_t& st, uint32_t value, int count) 
 // C Z only.
 inline uint32_t shift_right_logical(uint32_t& st, uint32_t value, int count) {
     uint32_t result = value >> count;
-    set_c(st, count ? (value >> (count - 1)) & 1 : false);
+    set_c(st, carry_out_right(value, count));
     set_z(st, result == 0);
     return result;
 }
@@ -121,9 +126,24 @@ inline uint32_t shift_right_logical(uint32_t& st, uint32_t value, int count) {
 // C takes the last bit rotated out of bit 31; Z from the result.
 inline uint32_t rotate_left(uint32_t& st, uint32_t value, int count) {
     uint32_t result = count ? (value << count) | (value >> (32 - count)) : value;
-    set_c(st, count ? (value >> (32 - count)) & 1 : false);
+    set_c(st, carry_out_left(value, count));
     set_z(st, result == 0);
     return result;
+}
+
+// MPYS: `rs` holds the `size`-bit signed multiplier. With `low` (an even Rd) the 64-bit
+// product goes to Rd (high) and *low, N and Z from all of it; else the low 32 bits to Rd.
+inline void multiply_signed(uint32_t& st, uint32_t& rd, uint32_t* low, uint32_t rs, int size) {
+    int32_t multiplier = size < 32 ? int32_t(rs << (32 - size)) >> (32 - size) : int32_t(rs);
+    int64_t product = int64_t(int32_t(rd)) * multiplier;
+    if (low) {
+        rd = uint32_t(uint64_t(product) >> 32);
+        *low = uint32_t(product);
+        st = (st & ~(st_n | st_z)) | (product < 0 ? st_n : 0) | (product == 0 ? st_z : 0);
+    } else {
+        rd = uint32_t(product);
+        set_nz(st, rd);
+    }
 }
 
 // The one's complement of the bit number of the leftmost one (31 - n); 0 and Z for 0.

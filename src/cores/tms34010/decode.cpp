@@ -4,7 +4,10 @@
 // The cycle counts are the manual's for the fastest case (aligned 16-bit fields, branch not
 // taken); handlers add the rest. For the pixel instructions they are the set-up part, close
 // to the manual's figures for a pixel in one word; the arrays and lines add their own.
+#include "cores/tms34010/operands.h"
 #include "cores/tms34010/ops.h"
+
+using namespace tms34010;
 
 namespace {
 
@@ -95,19 +98,52 @@ const decode_row decode_rows[] = {
     {0xFC00, 0xFE00, o::pixt_irs_ird, 7},
 };
 
+constexpr tms34010_handler handlers[op_count] = {
+#define TMS34010_HANDLER_ADDRESS(name) o::name,
+    TMS34010_HANDLERS(TMS34010_HANDLER_ADDRESS)
+#undef TMS34010_HANDLER_ADDRESS
+};
+
+tms34010_op_id id_of(tms34010_handler handler) {
+    int id = 0;
+    while (handlers[id] != handler) ++id;
+    return tms34010_op_id(id);
+}
+
+// The constant an instruction's inline form wants, taken from the opcode once.
+uint8_t constant_for(tms34010_op_id id, uint16_t op) {
+    switch (id) {
+    case op_addk_rd:
+    case op_subk_rd:
+    case op_movk_rd: return uint8_t(constant_1_32(op));
+    case op_sla_k_rd:
+    case op_sll_k_rd:
+    case op_rl_k_rd: return uint8_t(constant_of(op));
+    case op_sra_k_rd:
+    case op_srl_k_rd: return uint8_t(-constant_of(op) & 31);  // the opcode holds its negation
+    case op_jr_short: return uint8_t((op >> 8) & 15);           // the condition
+    case op_dsjs: return uint8_t(op & 0x0400 ? -constant_of(op) : constant_of(op));  // words
+    case op_mpys_rs_rd: return is_even(op) ? uint8_t(pair_index(op)) : tms34010_no_pair;
+    default: return uint8_t(field_of(op));
+    }
+}
+
 const tms34010_decode_table* build_decode_table() {
     auto* table = new tms34010_decode_table;
     for (uint32_t op = 0; op < 65536; ++op) {
         table->entry[op] = {o::illegal, 16, 0};
+        table->run[op] = {16, op_illegal, 0, 0, 0};
     }
     for (const decode_row& row : decode_rows) {
         // Walk only the opcodes matching the row: count through the free bits.
         uint16_t free_bits = uint16_t(~row.mask);
         const uint8_t pure_step = tms34010_pure_step(row.handler);
+        const tms34010_op_id id = id_of(row.handler);
         uint32_t sub = 0;
         do {
             uint16_t op = uint16_t(row.pattern | sub);
             table->entry[op] = {row.handler, row.cycles, pure_step};
+            table->run[op] = {row.cycles, id, uint8_t(rs_index(op)), uint8_t(rd_index(op)), constant_for(id, op)};
             sub = (sub - free_bits) & free_bits;
         } while (sub != 0);
     }

@@ -10,14 +10,13 @@
 #include <bit>
 
 #include "cores/tms34010/memory.h"
+#include "cores/tms34010/operands.h"
 #include "cores/tms34010/ops.h"
 
 using namespace tms34010;
 
 namespace {
 
-inline int rs_index(uint16_t op) { return reg_index(((op >> 5) & 15) | (op & 0x10)); }
-inline int rd_index(uint16_t op) { return reg_index(op & 0x1F); }
 inline void set_v(uint32_t& st, bool v) { st = (st & ~st_v) | (v ? st_v : 0); }
 inline uint32_t pixel_mask(const pixel_setup& px) { return px.size >= 16 ? 0xFFFFu : (1u << px.size) - 1; }
 // XY addition: the halves add separately, without carries between them.

@@ -12,34 +12,15 @@
 //   F        opcode bit 9 selects field 0 or 1 (FS0/FE0 or FS1/FE1 of ST)
 // The base cycle count of every opcode is charged from the decode table before the handler
 // runs; handlers charge only what depends on the operands (taken branches, extra words).
-#include <array>
 #include <cstdio>
 
 #include "cores/tms34010/alu.h"
 #include "cores/tms34010/memory.h"
+#include "cores/tms34010/operands.h"
 #include "cores/tms34010/ops.h"
 #include "emu/diagnostics.h"
 
 using namespace tms34010;
-
-namespace {
-
-// Rs is in bits 5-8 and its file in bit 4, so bits 4-8 index a table of the registers.
-constexpr auto rs_by_bits_4_to_8 = [] {
-    std::array<uint8_t, 32> map{};
-    for (int bits = 0; bits < 32; ++bits) map[bits] = reg_map[((bits >> 1) & 15) | ((bits & 1) << 4)];
-    return map;
-}();
-inline int rs_index(uint16_t op) { return rs_by_bits_4_to_8[(op >> 4) & 31]; }
-inline int rd_index(uint16_t op) { return reg_index(op & 0x1F); }
-inline int field_of(uint16_t op) { return (op >> 9) & 1; }
-inline int constant_of(uint16_t op) { return (op >> 5) & 31; }
-// ADDK, SUBK and MOVK encode 32 as 0.
-inline uint32_t constant_1_32(uint16_t op) { return constant_of(op) ? constant_of(op) : 32; }
-inline uint32_t sign_extend_16(uint16_t word) { return uint32_t(int32_t(int16_t(word))); }
-inline uint32_t sign_extend_8(uint32_t byte) { return uint32_t(int32_t(int8_t(uint8_t(byte)))); }
-
-}  // namespace
 
 #define ST d.regs_.st
 #define RS d.regs_.r[rs_index(op)]
@@ -349,24 +330,8 @@ void tms34010_ops::xor_rs_rd(tms34010_device& d, uint16_t op) { RD ^= RS; set_z(
 // An even Rd names the pair Rd:Rd+1 (high word in Rd, low word in Rd+1); an odd Rd holds a
 // 32-bit value on its own.
 
-namespace {
-inline bool is_even(uint16_t op) { return (op & 1) == 0; }
-inline int pair_index(uint16_t op) { return reg_index((op & 0x10) | ((op & 15) + 1)); }
-}  // namespace
-
-// MPYS: Rs is the FS1-bit signed multiplier; N and Z from the 64-bit (or 32-bit) product.
 void tms34010_ops::mpys_rs_rd(tms34010_device& d, uint16_t op) {
-    int size = d.field_size(1);
-    int32_t multiplier = size < 32 ? int32_t(RS << (32 - size)) >> (32 - size) : int32_t(RS);
-    int64_t product = int64_t(int32_t(RD)) * multiplier;
-    if (is_even(op)) {
-        RD = uint32_t(uint64_t(product) >> 32);
-        d.regs_.r[pair_index(op)] = uint32_t(product);
-        ST = (ST & ~(st_n | st_z)) | (product < 0 ? st_n : 0) | (product == 0 ? st_z : 0);
-    } else {
-        RD = uint32_t(product);
-        set_nz(ST, RD);
-    }
+    multiply_signed(ST, RD, is_even(op) ? &d.regs_.r[pair_index(op)] : nullptr, RS, d.field_size(1));
 }
 // MPYU: Rs is the FS1-bit unsigned multiplier; only Z is affected.
 void tms34010_ops::mpyu_rs_rd(tms34010_device& d, uint16_t op) {

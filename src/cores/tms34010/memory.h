@@ -28,35 +28,72 @@ TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_word_pair(uint32_t bit_add
     return read_word_pair_apart(bit_address);
 }
 
-inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uint16_t mask) {
+// A write to `words` (1 or 2) words from a word-aligned address in a direct page: counted as
+// an effect and marked in the page's dirty record.
+TMS34010_ALWAYS_INLINE void tms34010_device::note_direct_write(uint32_t bit_address, int words) {
     ++effects_;
-    const uint32_t page_index = bit_address >> direct_page_shift;
-    if (uint16_t* page = write_pages_[page_index]) {
-        const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
-        uint16_t& word = page[offset];
+    constexpr uint32_t block_words = state_block_bytes / 2;
+    uint8_t* marks = write_marks_[bit_address >> direct_page_shift];
+    const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
+    marks[offset / block_words] = dirty_blocks::all_stale;
+    if (words == 2) marks[(offset + 1) / block_words] = dirty_blocks::all_stale;
+}
+
+inline void tms34010_device::write_word(uint32_t bit_address, uint16_t data, uint16_t mask) {
+    if (uint16_t* page = write_pages_[bit_address >> direct_page_shift]) {
+        uint16_t& word = page[(bit_address >> 4) & (direct_page_words - 1)];
         word = uint16_t((word & ~mask) | (data & mask));
-        write_marks_[page_index][offset / (state_block_bytes / 2)] = dirty_blocks::all_stale;
-        return;
+        return note_direct_write(bit_address, 1);
     }
+    ++effects_;
     write_word_to_bus(bit_address, data, mask);
 }
 
 // Two consecutive words, low word first, to a word-aligned address: one page look-up and one
 // count of the effect when both words lie in the same direct page.
 TMS34010_ALWAYS_INLINE void tms34010_device::write_word_pair(uint32_t bit_address, uint32_t value) {
-    const uint32_t page_index = bit_address >> direct_page_shift;
     const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
-    uint16_t* page = write_pages_[page_index];
+    uint16_t* page = write_pages_[bit_address >> direct_page_shift];
     if (page && offset != direct_page_words - 1) [[likely]] {
-        ++effects_;
         page[offset] = uint16_t(value);
         page[offset + 1] = uint16_t(value >> 16);
-        uint8_t* marks = write_marks_[page_index];
-        marks[offset / (state_block_bytes / 2)] = dirty_blocks::all_stale;
-        marks[(offset + 1) / (state_block_bytes / 2)] = dirty_blocks::all_stale;
-        return;
+        return note_direct_write(bit_address, 2);
     }
     write_word_pair_apart(bit_address, value);
+}
+
+// The run loop's own moves: a 16- or 32-bit field (`size`; the loop leaves other sizes and
+// the shift-register transfer mode to the handlers) at a word-aligned address that one direct
+// page holds entirely. Null for any other field.
+TMS34010_ALWAYS_INLINE const uint16_t* tms34010_device::direct_source(uint32_t bit_address, int size) const {
+    const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
+    const uint16_t* page = read_pages_[bit_address >> direct_page_shift];
+    if (!page || (bit_address & 15) != 0 || (size == 32 && offset == direct_page_words - 1)) return nullptr;
+    return page + offset;
+}
+TMS34010_ALWAYS_INLINE uint16_t* tms34010_device::direct_target(uint32_t bit_address, int size) const {
+    const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
+    uint16_t* page = write_pages_[bit_address >> direct_page_shift];
+    if (!page || (bit_address & 15) != 0 || (size == 32 && offset == direct_page_words - 1)) return nullptr;
+    return page + offset;
+}
+// The field at `words` (from direct_source), a 16-bit one sign-extended when `extend` says so,
+// charging the second word of a 32-bit one as read_field does.
+TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_direct(const uint16_t* words, int size, bool extend,
+                                                             int32_t& icount) {
+    if (size == 16) return extend ? uint32_t(int32_t(int16_t(words[0]))) : words[0];
+    icount -= 2;
+    return words[0] | (uint32_t(words[1]) << 16);
+}
+// Writes the field at `words` (from direct_target for `bit_address`), as write_field does.
+TMS34010_ALWAYS_INLINE void tms34010_device::write_direct(uint16_t* words, uint32_t bit_address, int size,
+                                                          uint32_t value, int32_t& icount) {
+    words[0] = uint16_t(value);
+    if (size == 32) {
+        words[1] = uint16_t(value >> 16);
+        icount -= 2;
+    }
+    note_direct_write(bit_address, size / 16);
 }
 
 TMS34010_ALWAYS_INLINE uint16_t tms34010_device::fetch() {
@@ -129,19 +166,8 @@ inline uint32_t tms34010_device::pop() {
     return value;
 }
 
-inline int tms34010_device::field_size(int f) const {
-    uint32_t fs = (regs_.st >> (f ? 6 : 0)) & 31;
-    return fs ? int(fs) : 32;
-}
-
-inline bool tms34010_device::field_extend(int f) const { return (regs_.st >> (f ? 11 : 5)) & 1; }
+inline int tms34010_device::field_size(int f) const { return tms34010::field_size(regs_.st, f); }
 
 TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_field_f(uint32_t bit_address, int f) {
-    int size = field_size(f);
-    uint32_t value = read_field(bit_address, size);
-    if (size < 32 && field_extend(f)) {
-        int unused = 32 - size;
-        value = uint32_t(int32_t(value << unused) >> unused);
-    }
-    return value;
+    return tms34010::extend_field(regs_.st, f, read_field(bit_address, field_size(f)));
 }

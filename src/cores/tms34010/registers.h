@@ -18,6 +18,22 @@ constexpr uint32_t st_flags = st_n | st_c | st_z | st_v;
 // After reset, and on entry to any interrupt or trap: field 0 is 16 bits, everything else 0.
 constexpr uint32_t st_reset = 0x00000010;
 
+// The size of field `f` (0 or 1) in a status value: FS0 or FS1, 0 meaning 32.
+constexpr int field_size(uint32_t st, int f) {
+    const uint32_t fs = (st >> (f ? 6 : 0)) & 31;
+    return fs ? int(fs) : 32;
+}
+
+// FE0 or FE1: values read from the field are sign-extended.
+constexpr bool field_extends(uint32_t st, int f) { return (st >> (f ? 11 : 5)) & 1; }
+
+// A value read from field `f`, sign-extended when the field's FE bit asks for it.
+constexpr uint32_t extend_field(uint32_t st, int f, uint32_t value) {
+    const int size = field_size(st, f);
+    if (size == 32 || !field_extends(st, f)) return value;
+    return uint32_t(int32_t(value << (32 - size)) >> (32 - size));
+}
+
 // I/O register numbers (register at bit address 0xC0000000 + 16 * number).
 enum io_register : uint8_t {
     HESYNC = 0, HEBLNK, HSBLNK, HTOTAL, VESYNC, VEBLNK, VSBLNK, VTOTAL,

@@ -72,25 +72,6 @@ void tms34010_device::device_reset() {
         arm_scanline_timer((screen_->line_now() + 1) % screen_->height());
 }
 
-void tms34010_device::execute_run() {
-    // Held by the host interface: time passes without execution.
-    if (regs_.io[HSTCTLH] & hstctlh_hlt) {
-        icount_ = 0;
-        return;
-    }
-    const tms34010_decode_table& table = *decode_;
-    // Memory and lines may have changed since the last slice: no loop trip seen so far counts.
-    ++effects_;
-    while (icount_ > 0) {
-        if (irq_check_) [[unlikely]] check_interrupts();
-        uint16_t op = fetch();
-        const tms34010_decode_entry& entry = table.entry[op];
-        icount_ -= entry.cycles;
-        ++instructions_done_;
-        entry.handler(*this, op);
-    }
-}
-
 // Line 0 is external interrupt 1, line 1 external interrupt 2: level inputs mirrored in
 // INTPEND, taken while pending, enabled in INTENB and ST's IE bit is set.
 void tms34010_device::execute_set_input(int line, int state) {

@@ -90,6 +90,11 @@ private:
     uint32_t read_word_pair(uint32_t bit_address);
     void write_word(uint32_t bit_address, uint16_t data, uint16_t mask);
     void write_word_pair(uint32_t bit_address, uint32_t value);
+    void note_direct_write(uint32_t bit_address, int words);
+    const uint16_t* direct_source(uint32_t bit_address, int size) const;
+    uint16_t* direct_target(uint32_t bit_address, int size) const;
+    static uint32_t read_direct(const uint16_t* words, int size, bool extend, int32_t& icount);
+    void write_direct(uint16_t* words, uint32_t bit_address, int size, uint32_t value, int32_t& icount);
     uint16_t fetch();
     uint32_t fetch_long();
     // Word accesses off the direct pages (memory.cpp): the bus, or a pair across two pages.
@@ -109,8 +114,14 @@ private:
 
     // --- Status fields ---
     int field_size(int f) const;   // FS0 or FS1, 0 meaning 32
-    bool field_extend(int f) const;
     uint32_t read_field_f(uint32_t bit_address, int f);  // extended per FE(f)
+
+    // --- The run loop (run_loop.cpp) ---
+    // Instructions from the direct page holding the PC (at least one), until the slice ends,
+    // the PC leaves the page or an interrupt check is due.
+    void run_in_page(const uint16_t* page);
+    // One instruction fetched through the bus, or from a PC between word boundaries.
+    void step();
 
     // --- Interrupts and traps (tms34010.cpp) ---
     void check_interrupts();
@@ -155,11 +166,18 @@ private:
     // them only read memory and registers and write registers (those in `written`); 0 if not.
     int pure_loop_length(uint32_t head, uint32_t branch, uint32_t& written) const;
     // A taken jump: a backward one may close an idle loop, a forward one leaves it. The loop
-    // being watched, once found busy, is passed over here without a call on every trip.
+    // being watched, once found busy, is passed over here without a call on every trip. True
+    // when backward_jump must look at the jump.
+    bool note_jump(uint32_t branch, uint32_t target) {
+        if (target > branch) {
+            ++effects_;
+            return false;
+        }
+        return idle_.length != 0 || branch != idle_.branch || target != idle_.head;
+    }
     void jump_to(uint32_t branch, uint32_t target) {
         regs_.pc = target;
-        if (target > branch) ++effects_;
-        else if (idle_.length != 0 || branch != idle_.branch || target != idle_.head) backward_jump(branch, target);
+        if (note_jump(branch, target)) backward_jump(branch, target);
     }
 
     // --- Display timing (io.cpp) ---

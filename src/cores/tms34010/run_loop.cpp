@@ -1,0 +1,255 @@
+// The run loop. While the PC stays in a direct page, opcodes are read straight from it (so code
+// written by the program is seen at once) and the PC, the cycle count, ST and the instruction
+// count live in locals. The commonest instructions run inline on the operands the decode table
+// took apart; every other instruction, and every inline form meeting a case it does not take
+// (a field that is not 16 or 32 bits, aligned and in a direct page; a word off the page), goes
+// through its handler with the state handed back to the device first.
+#include <cstddef>
+
+#include "cores/tms34010/alu.h"
+#include "cores/tms34010/memory.h"
+#include "cores/tms34010/ops.h"
+
+using namespace tms34010;
+
+void tms34010_device::execute_run() {
+    // Held by the host interface: time passes without execution.
+    if (regs_.io[HSTCTLH] & hstctlh_hlt) {
+        icount_ = 0;
+        return;
+    }
+    // Memory and lines may have changed since the last slice: no loop trip seen so far counts.
+    ++effects_;
+    while (icount_ > 0) {
+        if (irq_check_) [[unlikely]] check_interrupts();
+        const uint16_t* page = read_pages_[regs_.pc >> direct_page_shift];
+        if (page && (regs_.pc & 15) == 0) [[likely]] run_in_page(page);
+        else step();
+    }
+}
+
+void tms34010_device::step() {
+    const uint16_t op = fetch();
+    const tms34010_decode_entry& entry = decode_->entry[op];
+    icount_ -= entry.cycles;
+    ++instructions_done_;
+    entry.handler(*this, op);
+}
+
+void tms34010_device::run_in_page(const uint16_t* code) {
+    constexpr uint32_t page_bits = 1u << direct_page_shift;
+    const tms34010_run_entry* const table = decode_->run;
+    auto& r = regs_.r;
+    const uint32_t page_start = regs_.pc & ~(page_bits - 1);
+    // The next word's index in the page; a jump off the page leaves it out of range, and
+    // the PC is still page_start + 16 * at modulo 2^32.
+    size_t at = (regs_.pc - page_start) >> 4;
+    int32_t icount = icount_;
+    uint32_t st = regs_.st;
+    uint64_t executed = instructions_done_;
+    const auto hand_back = [&] {
+        regs_.pc = page_start + uint32_t(at * 16);
+        icount_ = icount;
+        regs_.st = st;
+        instructions_done_ = executed;
+    };
+    // The fields (0 and 1) as the inline moves take them: the size when it is 16 or 32 bits
+    // outside the shift-register transfer mode, else 0 for the handler; and FE, which only a
+    // 16-bit field uses here. Only handlers change ST's field bits or the mode: they are read
+    // again when a handler has.
+    struct move_field {
+        int size;
+        bool extend;
+    } fields[2];
+    const auto fields_source = [&] { return (st & 0xFFF) | (shiftreg_mode_ ? 0x1000u : 0); };
+    uint32_t fields_from = 0;
+    const auto read_fields = [&] {
+        fields_from = fields_source();
+        for (int f = 0; f < 2; ++f) {
+            const int size = tms34010::field_size(st, f);
+            fields[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0, field_extends(st, f)};
+        }
+    };
+    const auto take_back = [&] {
+        icount = icount_;
+        st = regs_.st;
+        executed = instructions_done_;
+        if (fields_source() != fields_from) read_fields();
+    };
+    // An immediate long or absolute address at `at`, low word first (both words in the page).
+    const auto long_at = [&](size_t index) { return code[index] | (uint32_t(code[index + 1]) << 16); };
+    read_fields();
+
+    // Threaded dispatch: each form ends by fetching and jumping to the next, through a table
+    // of label addresses (a GNU extension) indexed by the handler's number.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+    static const void* const forms[op_count] = {
+#define TMS34010_INLINE_FORM(name) &&form_##name,
+#define TMS34010_HANDLER_CALL(name) &&call_handler,
+        TMS34010_INLINE_HANDLERS(TMS34010_INLINE_FORM) TMS34010_OTHER_HANDLERS(TMS34010_HANDLER_CALL)
+#undef TMS34010_INLINE_FORM
+#undef TMS34010_HANDLER_CALL
+    };
+    uint16_t op;
+    const tms34010_run_entry* e;
+#define NEXT_INSTRUCTION                                         \
+    do {                                                         \
+        if (icount <= 0 || at >= direct_page_words) goto leave;  \
+        op = code[at++];                                         \
+        e = &table[op];                                          \
+        icount -= e->cycles;                                     \
+        ++executed;                                              \
+        goto* forms[e->id];                                      \
+    } while (false)
+
+    // The first instruction runs whatever the count: taking an interrupt may just have used up
+    // the slice, and the interrupt's first instruction still runs in it.
+    op = code[at++];
+    e = &table[op];
+    icount -= e->cycles;
+    ++executed;
+    goto* forms[e->id];
+
+    // Register to register.
+    form_move_rs_rd: {
+        const uint32_t value = r[e->rs];
+        r[e->rd] = value;
+        set_nz_clear_v(st, value);
+        NEXT_INSTRUCTION;
+    }
+    form_and_rs_rd: set_z(st, (r[e->rd] &= r[e->rs]) == 0); NEXT_INSTRUCTION;
+    form_or_rs_rd: set_z(st, (r[e->rd] |= r[e->rs]) == 0); NEXT_INSTRUCTION;
+    form_xor_rs_rd: set_z(st, (r[e->rd] ^= r[e->rs]) == 0); NEXT_INSTRUCTION;
+    form_add_rs_rd: r[e->rd] = add_flags(st, r[e->rd], r[e->rs], 0); NEXT_INSTRUCTION;
+    form_sub_rs_rd: r[e->rd] = sub_flags(st, r[e->rd], r[e->rs], 0); NEXT_INSTRUCTION;
+    form_cmp_rs_rd: sub_flags(st, r[e->rd], r[e->rs], 0); NEXT_INSTRUCTION;
+    form_mpys_rs_rd:
+        multiply_signed(st, r[e->rd], e->k != tms34010_no_pair ? &r[e->k] : nullptr, r[e->rs],
+                        tms34010::field_size(st, 1));
+        NEXT_INSTRUCTION;
+
+    // Constants.
+    form_addk_rd: r[e->rd] = add_flags(st, r[e->rd], e->k, 0); NEXT_INSTRUCTION;
+    form_subk_rd: r[e->rd] = sub_flags(st, r[e->rd], e->k, 0); NEXT_INSTRUCTION;
+    form_movk_rd: r[e->rd] = e->k; NEXT_INSTRUCTION;
+    form_sll_k_rd: r[e->rd] = shift_left_logical(st, r[e->rd], e->k); NEXT_INSTRUCTION;
+    form_srl_k_rd: r[e->rd] = shift_right_logical(st, r[e->rd], e->k); NEXT_INSTRUCTION;
+    form_sra_k_rd: r[e->rd] = shift_right_arithmetic(st, r[e->rd], e->k); NEXT_INSTRUCTION;
+
+    // Jumps within the page; one leaving it ends the loop at the next fetch.
+    form_jr_short:
+        if (condition_true(st, e->k)) {
+            icount -= 1;
+            const uint32_t branch = page_start + uint32_t((at - 1) * 16);
+            at += ptrdiff_t(int8_t(op));
+            const uint32_t target = page_start + uint32_t(at * 16);
+            if (note_jump(branch, target)) {
+                hand_back();
+                backward_jump(branch, target);
+                take_back();
+            }
+        }
+        NEXT_INSTRUCTION;
+    form_dsj:
+        if (at >= direct_page_words) goto call_handler;
+        {
+            const ptrdiff_t disp = int16_t(code[at++]);
+            if (--r[e->rd] != 0) {
+                at += disp;
+                icount -= 1;
+            }
+        }
+        NEXT_INSTRUCTION;
+    form_dsjs:
+        if (--r[e->rd] != 0) at += ptrdiff_t(int8_t(e->k));
+        else icount -= 1;
+        NEXT_INSTRUCTION;
+
+    // Immediates, and moves of 16- and 32-bit fields in direct pages.
+    form_movi_iw_rd: {
+        if (at >= direct_page_words) goto call_handler;
+        const uint32_t value = uint32_t(int32_t(int16_t(code[at++])));
+        r[e->rd] = value;
+        set_nz_clear_v(st, value);
+        NEXT_INSTRUCTION;
+    }
+    form_movi_il_rd: {
+        if (at + 1 >= direct_page_words) goto call_handler;
+        const uint32_t value = long_at(at);
+        at += 2;
+        r[e->rd] = value;
+        set_nz_clear_v(st, value);
+        NEXT_INSTRUCTION;
+    }
+    form_move_abs_rd: {
+        if (at + 1 >= direct_page_words) goto call_handler;
+        const uint32_t address = long_at(at);
+        const move_field field = fields[e->k];
+        const uint16_t* source = field.size ? direct_source(address, field.size) : nullptr;
+        if (!source) goto call_handler;
+        at += 2;
+        const uint32_t value = read_direct(source, field.size, field.extend, icount);
+        r[e->rd] = value;
+        set_nz_clear_v(st, value);
+        NEXT_INSTRUCTION;
+    }
+    form_move_irsp_rd: {
+        const move_field field = fields[e->k];
+        const uint32_t address = r[e->rs];
+        const uint16_t* source = field.size ? direct_source(address, field.size) : nullptr;
+        if (!source) goto call_handler;
+        r[e->rs] = address + uint32_t(field.size);
+        const uint32_t value = read_direct(source, field.size, field.extend, icount);
+        r[e->rd] = value;
+        set_nz_clear_v(st, value);
+        NEXT_INSTRUCTION;
+    }
+    form_move_rs_irdp: {
+        const int size = fields[e->k].size;
+        const uint32_t address = r[e->rd];
+        uint16_t* target = size ? direct_target(address, size) : nullptr;
+        if (!target) goto call_handler;
+        const uint32_t value = r[e->rs];
+        r[e->rd] = address + uint32_t(size);
+        write_direct(target, address, size, value, icount);
+        NEXT_INSTRUCTION;
+    }
+    form_move_irsp_irdp: {
+        const int size = fields[e->k].size;
+        if (!size) goto call_handler;
+        const uint32_t from = r[e->rs];
+        // *Rn+,*Rn+ writes where the first increment left Rn.
+        const uint32_t to = e->rs == e->rd ? from + uint32_t(size) : r[e->rd];
+        const uint16_t* source = direct_source(from, size);
+        if (!source) goto call_handler;
+        r[e->rs] = from + uint32_t(size);
+        const uint32_t value = read_direct(source, size, false, icount);
+        r[e->rd] = to + uint32_t(size);
+        if (uint16_t* target = direct_target(to, size)) {
+            write_direct(target, to, size, value, icount);
+            NEXT_INSTRUCTION;
+        }
+        // Into a device's registers (a blitter's parameters, say): through the bus, which may
+        // act on anything, so as after a handler.
+        hand_back();
+        write_field(to, size, value);
+        goto resume;
+    }
+
+    call_handler:
+        hand_back();
+        decode_->entry[op].handler(*this, op);
+    resume:
+        // The handler may have moved the PC anywhere, asked for an interrupt check, or
+        // (through the bus) cut the slice.
+        if (irq_check_ || regs_.pc - page_start >= page_bits || (regs_.pc & 15) != 0) return;
+        at = (regs_.pc - page_start) >> 4;
+        take_back();
+        NEXT_INSTRUCTION;
+
+leave:
+    hand_back();
+#undef NEXT_INSTRUCTION
+#pragma GCC diagnostic pop
+}

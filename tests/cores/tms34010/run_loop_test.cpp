@@ -1,0 +1,177 @@
+// The run loop's inline forms against the handlers: one program run from a direct window
+// (fetched from the page, the common instructions inline) and from the bus (every instruction
+// through its handler) must agree after every instruction on the registers, ST, PC, cycles and
+// instruction count, and at the end on memory. The program covers flags, field sizes and
+// extension, Rs = Rd, fields the inline forms leave to the handlers (odd sizes, unaligned,
+// across a page end, on the bus) or write through the bus themselves, code the program
+// rewrites, and a PC running off a page (an immediate straddling its end).
+#include "rig.h"
+
+namespace {
+
+constexpr const char* program_source = R"(
+        movi 0x180000, sp
+        setf 16, 0, 0
+        setf 32, 0, 1
+        movi 0x80000000, a0
+        movi 1, a1
+        movi -1, b1
+        move a0, a2
+        move b1, a14
+        move sp, b2
+        xor a2, a2
+        or a1, a2
+        and a0, a2
+        add a0, a0
+        add b1, b1
+        sub a1, a2
+        cmp a0, a1
+        cmp a1, a1
+        addk 1, a3
+        addk 32, a3
+        subk 5, a3
+        subk 32, a3
+        movk 32, a4
+        movk 1, b4
+        movi 0x7FFFFFFF, a5
+        addk 1, a5
+        sll 31, a1
+        sll 1, a1
+        movi 0x40000001, a1
+        srl 1, a1
+        srl 31, b1
+        sra 31, a0
+        sra 1, b1
+        movi -3, a6
+        movi 7, a7
+        mpys a6, a7
+        movi 7, a8
+        mpys a6, a8
+        setf 8, 0, 1
+        movi 0x1FF, a6
+        mpys a6, a8
+        setf 32, 0, 1
+        movk 5, a10
+loop1:  addk 1, a11
+        dsjs a10, loop1
+        movk 3, a10
+loop2:  subk 1, a11
+        dsj a10, loop2
+        movk 4, a12
+loop3:  subk 1, a12
+        jrnz loop3
+        cmp a1, a0
+        jrlt skip1
+        movk 7, a13
+skip1:  jrge skip2
+        movk 9, a13
+skip2:  jrhi skip3
+        movk 11, a13
+skip3:  movk 1, b10
+        dsjs b10, skip4
+        movk 2, b10
+skip4:
+        move a0, b0
+        move a5, b3
+        movi data, b5
+        movi buffer, b6
+        move b0, *b6+, 0
+        move b3, *b6+, 1
+        move *b5+, b7, 0
+        move *b5+, b8, 1
+        setf 16, 1, 0
+        move *b5+, b9, 0
+        move @data, a13, 0
+        move @data, b14, 1
+        setf 16, 0, 0
+        move *b5+, *b6+, 0
+        move *b5+, *b6+, 1
+        move *b6+, *b6+, 1
+        move *b5+, *b5+, 0
+        setf 8, 1, 0
+        move *b5+, *b6+, 0
+        move b0, *b6+, 0
+        move *b5+, b13, 0
+        move @data, a13, 0
+        setf 16, 0, 0
+        movi buffer+8, b10
+        move b0, *b10+, 0
+        move *b10+, b13, 0
+        movi 0xFFFF0400, b11
+        move b3, *b11+, 1
+        movi 0xFFFF0400, b11
+        move *b11+, *b11+, 1
+        movi 0xFFFF0400, b11
+        move *b11+, b13, 1
+        movi data, b5
+        movi 0xFFFF0480, b11
+        move *b5+, *b11+, 0
+        move *b5+, *b11+, 1
+        movi buffer+4, b10
+        move *b5+, *b10+, 1
+        movi 0xFFFF0, b12
+        move *b12+, b13, 1
+        movi 0x18E3, a13
+        move a13, @patch, 0
+patch:  nop
+        jauc page_end
+back:   movk 3, a3
+done:   jruc done
+data:   .word 0x8001, 0x1234, 0x5678, 0xFFFF, 0xFFFE, 0x0000, 0x4321, 0x8765, 0x00FF, 0xFF00
+        .word 0x0102, 0x0304, 0x0506, 0x0708
+buffer: .word 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+
+        .org 0xFFFC0
+page_end:
+        addk 1, a3
+        move a3, b13
+        movi 0x12345678, a4
+        xor a3, a4
+        cmp a3, a4
+        jauc back
+)";
+
+void expect_same_state(tms34010_rig& fast, tms34010_rig& handlers) {
+    EXPECT_EQ(fast.cpu.pc(), handlers.cpu.pc());
+    EXPECT_EQ(fast.st(), handlers.st());
+    EXPECT_EQ(fast.cpu.state().r, handlers.cpu.state().r);
+    EXPECT_EQ(fast.cpu.cycles_done(), handlers.cpu.cycles_done());
+    EXPECT_EQ(fast.cpu.instructions_done(), handlers.cpu.instructions_done());
+}
+
+struct rig_pair {
+    tms34010_rig fast, handlers;
+    rig_pair() {
+        for (tms34010_rig* rig : {&fast, &handlers}) rig->load(program_source);
+        // The low RAM as direct pages: the program runs from them through the run loop.
+        constexpr uint32_t words = 1u << 20;
+        EXPECT_TRUE(fast.cpu.set_direct_window(0, words, fast.bus.low.data(), fast.bus.low.data()));
+    }
+};
+
+TEST(Tms34010RunLoop, InlineFormsMatchTheHandlersInstructionByInstruction) {
+    rig_pair rigs;
+    const uint32_t done = rigs.fast.label("done");
+    for (int i = 0; rigs.handlers.cpu.pc() != done; ++i) {
+        ASSERT_LT(i, 1000) << rigs.handlers.dump();
+        const uint32_t pc = rigs.handlers.cpu.pc();
+        rigs.fast.step();
+        rigs.handlers.step();
+        SCOPED_TRACE("instruction at " + std::to_string(pc));
+        expect_same_state(rigs.fast, rigs.handlers);
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(rigs.fast.bus.low, rigs.handlers.bus.low);
+    EXPECT_EQ(rigs.fast.bus.top, rigs.handlers.bus.top);
+    EXPECT_EQ(rigs.fast.b(13), 8u) << "the rewritten instruction ran (MOVK 7), then the code at the page's end";
+}
+
+TEST(Tms34010RunLoop, InlineFormsMatchTheHandlersInLongSlices) {
+    rig_pair rigs;
+    for (tms34010_rig* rig : {&rigs.fast, &rigs.handlers}) rig->run_to("done");
+    expect_same_state(rigs.fast, rigs.handlers);
+    EXPECT_EQ(rigs.fast.bus.low, rigs.handlers.bus.low);
+    EXPECT_EQ(rigs.fast.bus.top, rigs.handlers.bus.top);
+}
+
+}  // namespace
