@@ -10,13 +10,16 @@
 // save for what is a handful of instructions in the common form.
 #define MC6809_ALWAYS_INLINE inline __attribute__((always_inline))
 
-MC6809_ALWAYS_INLINE uint8_t mc6809e_device::read8(uint16_t address) {
+MC6809_ALWAYS_INLINE uint8_t mc6809e_device::read8(run& r, uint16_t address) {
     if (const uint8_t* page = read_pages_[unsigned(address) >> direct_page_shift]) [[likely]]
         return page[address & (direct_page_bytes - 1)];
-    return read_bus(address);
+    leave(r);
+    const uint8_t data = read_bus(address);
+    resume(r);
+    return data;
 }
 
-MC6809_ALWAYS_INLINE void mc6809e_device::write8(uint16_t address, uint8_t data) {
+MC6809_ALWAYS_INLINE void mc6809e_device::write8(run& r, uint16_t address, uint8_t data) {
     loop_.pure = false;
     const unsigned index = address >> direct_page_shift;
     if (uint8_t* page = write_pages_[index]) [[likely]] {
@@ -24,46 +27,65 @@ MC6809_ALWAYS_INLINE void mc6809e_device::write8(uint16_t address, uint8_t data)
         *write_marks_[index] = dirty_blocks::all_stale;
         return;
     }
+    leave(r);
     bus_->write(address, data, 0xFF);
+    resume(r);
 }
 
 // Big-endian words: the high byte first, also on the bus.
-MC6809_ALWAYS_INLINE uint16_t mc6809e_device::read16(uint16_t address) {
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::read16(run& r, uint16_t address) {
     const unsigned offset = address & (direct_page_bytes - 1);
     const uint8_t* page = read_pages_[address >> direct_page_shift];
     if (page && offset != direct_page_bytes - 1) [[likely]]
         return uint16_t(page[offset] << 8 | page[offset + 1]);
-    return uint16_t(read8(address) << 8 | read8(uint16_t(address + 1)));
+    const uint8_t high = read8(r, address);
+    return uint16_t(high << 8 | read8(r, uint16_t(address + 1)));
 }
 
-MC6809_ALWAYS_INLINE void mc6809e_device::write16(uint16_t address, uint16_t data) {
-    write8(address, uint8_t(data >> 8));
-    write8(uint16_t(address + 1), uint8_t(data));
+MC6809_ALWAYS_INLINE void mc6809e_device::write16(run& r, uint16_t address, uint16_t data) {
+    write8(r, address, uint8_t(data >> 8));
+    write8(r, uint16_t(address + 1), uint8_t(data));
 }
 
-// Immediate operands are read at their own address inside the instruction.
+// Instruction bytes: straight from host memory when the execution loop found the whole
+// instruction in one direct page, else one by one like any read.
+MC6809_ALWAYS_INLINE uint8_t mc6809e_device::fetch8(run& r) {
+    if (r.code) [[likely]] {
+        ++r.pc;
+        return *r.code++;
+    }
+    return read8(r, r.pc++);
+}
+
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::fetch16(run& r) {
+    const uint8_t high = fetch8(r);
+    return uint16_t(high << 8 | fetch8(r));
+}
+
+// Immediate operands are read at their own address inside the instruction; they are its last
+// bytes, so the fetch pointer need not pass them.
 template <mc6809_mode mode>
-MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address() {
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address(run& r) {
     using m = mc6809_mode;
     if constexpr (mode == m::immediate8 || mode == m::register_pair || mode == m::register_list_s ||
                   mode == m::register_list_u) {
-        return regs_.pc++;
+        return r.pc++;
     } else if constexpr (mode == m::immediate16) {
-        uint16_t ea = regs_.pc;
-        regs_.pc += 2;
+        uint16_t ea = r.pc;
+        r.pc += 2;
         return ea;
     } else if constexpr (mode == m::direct) {
-        return uint16_t(regs_.dp << 8 | fetch8());
+        return uint16_t(regs_.dp << 8 | fetch8(r));
     } else if constexpr (mode == m::extended) {
-        return fetch16();
+        return fetch16(r);
     } else if constexpr (mode == m::indexed) {
-        return address_indexed();
+        return address_indexed(r);
     } else if constexpr (mode == m::relative8) {
-        int8_t offset = int8_t(fetch8());
-        return uint16_t(regs_.pc + offset);
+        int8_t offset = int8_t(fetch8(r));
+        return uint16_t(r.pc + offset);
     } else if constexpr (mode == m::relative16) {
-        uint16_t offset = fetch16();
-        return uint16_t(regs_.pc + offset);
+        uint16_t offset = fetch16(r);
+        return uint16_t(r.pc + offset);
     } else {
         return 0;  // inherent
     }
@@ -77,13 +99,17 @@ MC6809_ALWAYS_INLINE uint16_t& mc6809e_device::index_register(uint8_t postbyte) 
 }
 
 // The indexed post-byte: bit 7 clear is a 5-bit signed offset (one cycle more), the most
-// frequent form; the others are decoded in instructions.cpp.
-MC6809_ALWAYS_INLINE uint16_t mc6809e_device::address_indexed() {
-    const uint8_t postbyte = fetch8();
-    uint16_t& r = index_register(postbyte);
+// frequent form; the others are decoded out of line (instructions.cpp), on a copy of the
+// loop's state so that the loop's own copy stays in host registers.
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::address_indexed(run& r) {
+    const uint8_t postbyte = fetch8(r);
+    uint16_t& reg = index_register(postbyte);
     if (!(postbyte & 0x80)) [[likely]] {
-        down_counter_ -= 1;
-        return uint16_t(r + (int8_t(uint8_t(postbyte << 3)) >> 3));
+        r.icount -= 1;
+        return uint16_t(reg + (int8_t(uint8_t(postbyte << 3)) >> 3));
     }
-    return address_indexed_long(postbyte, r);
+    run copy = r;
+    const uint16_t ea = address_indexed_long(copy, postbyte, reg);
+    r = copy;
+    return ea;
 }
