@@ -76,23 +76,52 @@ void mc6809e_device::device_reset() {
 
 // Page 0's opcodes are cases of one switch, each with its handler and cycle count taken from
 // the constant opcode map and compiled in place: no call and no table load per instruction.
-template <uint8_t opcode>
+template <uint8_t opcode, bool direct>
 MC6809_ALWAYS_INLINE void mc6809e_device::execute(run& r) {
     constexpr opcode_entry entry = decode_map.ops[0][opcode];
     r.icount -= int32_t(entry.cycles);
-    entry.handler(*this, r);
+    if constexpr (direct) entry.handler_direct(*this, r);
+    else entry.handler(*this, r);
 }
 
 #define MC6809_CASE(n) \
-    case n: execute<n>(r); break;
+    case n: execute<n, direct>(r); break;
 #define MC6809_CASES_16(high)                                                                            \
     MC6809_CASE(high + 0x0) MC6809_CASE(high + 0x1) MC6809_CASE(high + 0x2) MC6809_CASE(high + 0x3)       \
     MC6809_CASE(high + 0x4) MC6809_CASE(high + 0x5) MC6809_CASE(high + 0x6) MC6809_CASE(high + 0x7)       \
     MC6809_CASE(high + 0x8) MC6809_CASE(high + 0x9) MC6809_CASE(high + 0xA) MC6809_CASE(high + 0xB)       \
     MC6809_CASE(high + 0xC) MC6809_CASE(high + 0xD) MC6809_CASE(high + 0xE) MC6809_CASE(high + 0xF)
+#define MC6809_SWITCH                                                                                    \
+    switch (opcode) {                                                                                    \
+        MC6809_CASES_16(0x00) MC6809_CASES_16(0x10) MC6809_CASES_16(0x20) MC6809_CASES_16(0x30)           \
+        MC6809_CASES_16(0x40) MC6809_CASES_16(0x50) MC6809_CASES_16(0x60) MC6809_CASES_16(0x70)           \
+        MC6809_CASES_16(0x80) MC6809_CASES_16(0x90) MC6809_CASES_16(0xA0) MC6809_CASES_16(0xB0)           \
+        MC6809_CASES_16(0xC0) MC6809_CASES_16(0xD0) MC6809_CASES_16(0xE0) MC6809_CASES_16(0xF0)           \
+    }
 
-// The longest instruction is 5 bytes: from this offset on, one could run into the next page.
-constexpr unsigned last_whole_offset = mc6809e_device::direct_page_bytes - 5;
+// PC left the code window (a jump, the page's end, a possible bank switch): the window of
+// the page it is in now, if that is a direct page, up to where an instruction (5 bytes at
+// most) still ends inside it. False, and no window, if PC is not in one.
+bool mc6809e_device::find_code(run& r) {
+    constexpr uint16_t whole = direct_page_bytes - 4;
+    const uint16_t start = uint16_t(r.pc & ~(direct_page_bytes - 1));
+    const uint8_t* page = read_pages_[r.pc >> direct_page_shift];
+    r.code_span = 0;
+    if (!page || uint16_t(r.pc - start) >= whole) return false;
+    r.code_start = start;
+    r.code_span = whole;
+    r.code_base = reinterpret_cast<uintptr_t>(page) - start;
+    return true;
+}
+
+// One instruction, its bytes fetched from the code window (direct) or through read8.
+template <bool direct>
+MC6809_ALWAYS_INLINE void mc6809e_device::step(run& r) {
+    const uint8_t opcode = fetch8<direct>(r);
+    opcode_ = opcode;
+    ++r.executed;
+    MC6809_SWITCH
+}
 
 void mc6809e_device::execute_run() {
     loop_.pure = false;  // a loop seen in an earlier slice proves nothing about this one
@@ -109,29 +138,20 @@ void mc6809e_device::execute_run() {
                 break;
             }
         }
-        const uint8_t* page = read_pages_[r.pc >> direct_page_shift];
-        const unsigned offset = r.pc & (direct_page_bytes - 1);
-        uint8_t opcode;
-        if (page && offset <= last_whole_offset) [[likely]] {
-            r.code = page + offset + 1;
-            opcode = page[offset];
-            ++r.pc;
+        if (uint16_t(r.pc - r.code_start) < r.code_span) [[likely]] {
+            step<true>(r);
         } else {
-            r.code = nullptr;
-            opcode = fetch8(r);
-        }
-        opcode_ = opcode;
-        ++r.executed;
-        switch (opcode) {
-            MC6809_CASES_16(0x00) MC6809_CASES_16(0x10) MC6809_CASES_16(0x20) MC6809_CASES_16(0x30)
-            MC6809_CASES_16(0x40) MC6809_CASES_16(0x50) MC6809_CASES_16(0x60) MC6809_CASES_16(0x70)
-            MC6809_CASES_16(0x80) MC6809_CASES_16(0x90) MC6809_CASES_16(0xA0) MC6809_CASES_16(0xB0)
-            MC6809_CASES_16(0xC0) MC6809_CASES_16(0xD0) MC6809_CASES_16(0xE0) MC6809_CASES_16(0xF0)
+            run copy = r;
+            const bool found = find_code(copy);
+            r = copy;
+            if (found) step<true>(r);
+            else step<false>(r);
         }
     }
     leave(r);
 }
 
+#undef MC6809_SWITCH
 #undef MC6809_CASES_16
 #undef MC6809_CASE
 
@@ -196,7 +216,7 @@ void mc6809e_device::enter_interrupt(run& r, uint8_t mask_bits, uint16_t vector,
     regs_.cc |= mask_bits;
     leave(r);
     take_interrupt(line);  // the vectors are fixed; this releases a line held until taken
-    resume(r);
+    resume_after_bus(r);
     r.pc = read16(r, vector);
 }
 

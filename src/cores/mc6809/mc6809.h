@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -46,14 +47,18 @@ mc6809_disassembly mc6809_disassemble(uint16_t pc, const uint8_t* bytes);
 // The execution loop's working copies of the program counter and the cycle count (and the
 // instructions it has counted), held in host registers rather than in the device. They are
 // written back before anything outside the loop may look at the device (a bus access, an
-// operation compiled out of line, the idle-loop watch) and read again after it. `code` points
-// at the next byte of the instruction in host memory when the whole instruction lies in one
-// direct page; null, its bytes are fetched one by one through the bus like any other read.
+// operation compiled out of line, the idle-loop watch) and read again after it.
+//
+// Instruction bytes come straight from the direct page the program runs in: while PC lies in
+// [code_start, code_start + code_span), where no instruction can run past the page, the byte
+// at an address is at host address code_base + address.
 struct mc6809_run {
     uint16_t pc;
+    uint16_t code_start;
+    uint16_t code_span;  // 0: look the page up again
     int32_t icount;
     uint32_t executed;
-    const uint8_t* code;
+    uintptr_t code_base;
 };
 
 class mc6809e_device;
@@ -112,6 +117,7 @@ private:
     using operation = void (mc6809e_device::*)(run& r, uint16_t ea);
     struct opcode_entry {
         mc6809_handler handler;
+        mc6809_handler handler_direct;  // the same, its instruction known to lie in the code window
         uint32_t cycles;
     };
     struct decode_tables {
@@ -121,11 +127,13 @@ private:
     enum class wait_state : uint8_t { none, cwai, sync };
 
     // ops.h: the handler of one opcode, its address form and operation compiled together.
-    template <operation op, mc6809_mode mode>
+    template <operation op, mc6809_mode mode, bool direct>
     static void handler(mc6809e_device& cpu, run& r);
     // instructions.cpp: page 0's opcodes each compiled into the execution loop.
-    template <uint8_t opcode>
+    template <uint8_t opcode, bool direct>
     void execute(run& r);
+    template <bool direct>
+    void step(run& r);
 
     // memory.h: the loop's copies written back and read again around out-of-line code.
     [[gnu::always_inline]] void leave(run& r) {
@@ -138,14 +146,23 @@ private:
         r.pc = regs_.pc;
         r.icount = down_counter_;
     }
-    [[gnu::always_inline]] run started() { return {regs_.pc, down_counter_, 0, nullptr}; }
+    // After a bus access, which may have moved a direct window (a bank switch): the next
+    // instruction looks its page up again.
+    [[gnu::always_inline]] void resume_after_bus(run& r) {
+        resume(r);
+        r.code_span = 0;
+    }
+    [[gnu::always_inline]] run started() { return {regs_.pc, 0, 0, down_counter_, 0, 0}; }
+    bool find_code(run& r);
     // memory.h: direct pages first, the bus for the rest; the bus data is the low byte.
     uint8_t read8(run& r, uint16_t address);
     void write8(run& r, uint16_t address, uint8_t data);
     uint16_t read16(run& r, uint16_t address);
     void write16(run& r, uint16_t address, uint16_t data);
     uint8_t read_bus(uint16_t address);
+    template <bool direct = false>
     uint8_t fetch8(run& r);
+    template <bool direct = false>
     uint16_t fetch16(run& r);
     [[gnu::always_inline]] void push8(run& r, uint16_t& sp, uint8_t data) { write8(r, --sp, data); }
     [[gnu::always_inline]] void push16(run& r, uint16_t& sp, uint16_t data) {
@@ -157,8 +174,9 @@ private:
         uint16_t high = pull8(r, sp);
         return uint16_t(high << 8 | pull8(r, sp));
     }
-    template <mc6809_mode mode>
+    template <mc6809_mode mode, bool direct>
     uint16_t effective_address(run& r);
+    template <bool direct>
     uint16_t address_indexed(run& r);
     uint16_t address_indexed_long(run& r, uint8_t postbyte, uint16_t& reg);
     uint16_t& index_register(uint8_t postbyte);

@@ -4,6 +4,8 @@
 // idle-loop watch that the loop it is looking at is not pure.
 #pragma once
 
+#include <array>
+
 #include "cores/mc6809/mc6809.h"
 
 // Left to itself the compiler keeps the indexed decode out of line, a call and a full register
@@ -15,7 +17,7 @@ MC6809_ALWAYS_INLINE uint8_t mc6809e_device::read8(run& r, uint16_t address) {
         return page[address & (direct_page_bytes - 1)];
     leave(r);
     const uint8_t data = read_bus(address);
-    resume(r);
+    resume_after_bus(r);
     return data;
 }
 
@@ -29,7 +31,7 @@ MC6809_ALWAYS_INLINE void mc6809e_device::write8(run& r, uint16_t address, uint8
     }
     leave(r);
     bus_->write(address, data, 0xFF);
-    resume(r);
+    resume_after_bus(r);
 }
 
 // Big-endian words: the high byte first, also on the bus.
@@ -47,24 +49,22 @@ MC6809_ALWAYS_INLINE void mc6809e_device::write16(run& r, uint16_t address, uint
     write8(r, uint16_t(address + 1), uint8_t(data));
 }
 
-// Instruction bytes: straight from host memory when the execution loop found the whole
-// instruction in one direct page, else one by one like any read.
+// Instruction bytes: straight from the code window's host memory when the execution loop
+// found the whole instruction in it (direct), else one by one like any read.
+template <bool direct>
 MC6809_ALWAYS_INLINE uint8_t mc6809e_device::fetch8(run& r) {
-    if (r.code) [[likely]] {
-        ++r.pc;
-        return *r.code++;
-    }
-    return read8(r, r.pc++);
+    if constexpr (direct) return *reinterpret_cast<const uint8_t*>(r.code_base + r.pc++);
+    else return read8(r, r.pc++);
 }
 
+template <bool direct>
 MC6809_ALWAYS_INLINE uint16_t mc6809e_device::fetch16(run& r) {
-    const uint8_t high = fetch8(r);
-    return uint16_t(high << 8 | fetch8(r));
+    const uint8_t high = fetch8<direct>(r);
+    return uint16_t(high << 8 | fetch8<direct>(r));
 }
 
-// Immediate operands are read at their own address inside the instruction; they are its last
-// bytes, so the fetch pointer need not pass them.
-template <mc6809_mode mode>
+// Immediate operands are read at their own address inside the instruction.
+template <mc6809_mode mode, bool direct>
 MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address(run& r) {
     using m = mc6809_mode;
     if constexpr (mode == m::immediate8 || mode == m::register_pair || mode == m::register_list_s ||
@@ -75,38 +75,51 @@ MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address(run& r) {
         r.pc += 2;
         return ea;
     } else if constexpr (mode == m::direct) {
-        return uint16_t(regs_.dp << 8 | fetch8(r));
+        return uint16_t(regs_.dp << 8 | fetch8<direct>(r));
     } else if constexpr (mode == m::extended) {
-        return fetch16(r);
+        return fetch16<direct>(r);
     } else if constexpr (mode == m::indexed) {
-        return address_indexed(r);
+        return address_indexed<direct>(r);
     } else if constexpr (mode == m::relative8) {
-        int8_t offset = int8_t(fetch8(r));
+        int8_t offset = int8_t(fetch8<direct>(r));
         return uint16_t(r.pc + offset);
     } else if constexpr (mode == m::relative16) {
-        uint16_t offset = fetch16(r);
+        uint16_t offset = fetch16<direct>(r);
         return uint16_t(r.pc + offset);
     } else {
         return 0;  // inherent
     }
 }
 
-// Post-byte bits 5-6 choose X, Y, U or S.
-MC6809_ALWAYS_INLINE uint16_t& mc6809e_device::index_register(uint8_t postbyte) {
-    static constexpr uint16_t mc6809_registers::*index_registers[4] = {
+// What an indexed post-byte says without further bytes, looked up by the whole byte: bits 5-6
+// choose X, Y, U or S; with bit 7 clear, bits 0-4 are a signed offset.
+struct mc6809_postbyte {
+    uint16_t mc6809_registers::*reg;
+    int8_t offset;
+};
+inline constexpr auto mc6809_postbytes = [] {
+    constexpr uint16_t mc6809_registers::*index_registers[4] = {
         &mc6809_registers::x, &mc6809_registers::y, &mc6809_registers::u, &mc6809_registers::s};
-    return regs_.*index_registers[(postbyte >> 5) & 3];
+    std::array<mc6809_postbyte, 256> table{};
+    for (unsigned postbyte = 0; postbyte < 256; ++postbyte)
+        table[postbyte] = {index_registers[(postbyte >> 5) & 3], int8_t(int8_t(uint8_t(postbyte << 3)) >> 3)};
+    return table;
+}();
+
+MC6809_ALWAYS_INLINE uint16_t& mc6809e_device::index_register(uint8_t postbyte) {
+    return regs_.*mc6809_postbytes[postbyte].reg;
 }
 
 // The indexed post-byte: bit 7 clear is a 5-bit signed offset (one cycle more), the most
 // frequent form; the others are decoded out of line (instructions.cpp), on a copy of the
 // loop's state so that the loop's own copy stays in host registers.
+template <bool direct>
 MC6809_ALWAYS_INLINE uint16_t mc6809e_device::address_indexed(run& r) {
-    const uint8_t postbyte = fetch8(r);
+    const uint8_t postbyte = fetch8<direct>(r);
     uint16_t& reg = index_register(postbyte);
     if (!(postbyte & 0x80)) [[likely]] {
         r.icount -= 1;
-        return uint16_t(reg + (int8_t(uint8_t(postbyte << 3)) >> 3));
+        return uint16_t(reg + mc6809_postbytes[postbyte].offset);
     }
     run copy = r;
     const uint16_t ea = address_indexed_long(copy, postbyte, reg);

@@ -17,9 +17,9 @@
 
 // The operation works on a copy of the loop's state: inlined, the copy costs nothing; out of
 // line, it is what leaves the original in host registers.
-template <mc6809e_device::operation op, mc6809_mode mode>
+template <mc6809e_device::operation op, mc6809_mode mode, bool direct>
 MC6809_ALWAYS_INLINE void mc6809e_device::handler(mc6809e_device& cpu, run& r) {
-    const uint16_t ea = cpu.effective_address<mode>(r);
+    const uint16_t ea = cpu.effective_address<mode, direct>(r);
     run copy = r;
     (cpu.*op)(copy, ea);
     r = copy;
