@@ -127,26 +127,31 @@ void mc6809e_device::execute_run() {
     loop_.pure = false;  // a loop seen in an earlier slice proves nothing about this one
     run r = started();
     while (r.icount > 0) {
-        if (attention_) [[unlikely]] {
-            if (irq_ || firq_ || nmi_latched_) {
-                run copy = r;
-                service_interrupts(copy);
-                r = copy;
+        if (uint16_t(r.pc - r.code_start) >= r.code_span) [[unlikely]] {
+            // Out of the code window, or it was closed: after a bus access or a CWAI/SYNC,
+            // which may have raised an interrupt or started a wait. While those need a look
+            // at every instruction boundary, the window stays closed.
+            if (attention_) {
+                if (irq_ || firq_ || nmi_latched_) {
+                    run copy = r;
+                    service_interrupts(copy);
+                    r = copy;
+                }
+                if (wait_ != wait_state::none) {
+                    r.icount = 0;  // CWAI or SYNC: the rest of the slice passes waiting
+                    break;
+                }
             }
-            if (wait_ != wait_state::none) {
-                r.icount = 0;  // CWAI or SYNC: the rest of the slice passes waiting
-                break;
-            }
-        }
-        if (uint16_t(r.pc - r.code_start) < r.code_span) [[likely]] {
-            step<true>(r);
-        } else {
             run copy = r;
             const bool found = find_code(copy);
             r = copy;
-            if (found) step<true>(r);
-            else step<false>(r);
+            if (attention_) r.code_span = 0;
+            if (!found) {
+                step<false>(r);
+                continue;
+            }
         }
+        step<true>(r);
     }
     leave(r);
 }
@@ -332,12 +337,14 @@ void mc6809e_device::cwai_i(run& r, uint16_t ea) {
     push_entire_state(r);
     wait_ = wait_state::cwai;
     update_pending();
+    r.code_span = 0;  // the loop looks at the wait before the next instruction
 }
 
 // SYNC waits for any interrupt line; service_interrupts decides whether it is taken or ignored.
-void mc6809e_device::sync(run&, uint16_t) {
+void mc6809e_device::sync(run& r, uint16_t) {
     wait_ = wait_state::sync;
     update_pending();
+    r.code_span = 0;  // the loop looks at the wait before the next instruction
 }
 
 void mc6809e_device::swi(run& r, uint16_t) {

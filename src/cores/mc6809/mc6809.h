@@ -51,11 +51,13 @@ mc6809_disassembly mc6809_disassemble(uint16_t pc, const uint8_t* bytes);
 //
 // Instruction bytes come straight from the direct page the program runs in: while PC lies in
 // [code_start, code_start + code_span), where no instruction can run past the page, the byte
-// at an address is at host address code_base + address.
+// at an address is at host address code_base + address. Leaving that window is also when the
+// loop looks at the interrupt inputs and the CWAI/SYNC wait, so whatever may change those
+// closes it (code_span 0).
 struct mc6809_run {
     uint16_t pc;
     uint16_t code_start;
-    uint16_t code_span;  // 0: look the page up again
+    uint16_t code_span;
     int32_t icount;
     uint32_t executed;
     uintptr_t code_base;
