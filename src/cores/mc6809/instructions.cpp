@@ -18,7 +18,10 @@ bool mc6809e_device::set_direct_window(uint16_t start, uint32_t size, const uint
         first + pages > direct_page_count)
         return false;
     const bool tracked = writable && dirty && dirty->block_count() * state_block_bytes >= size;
-    if (read_pages_[first] != bytes) restless_heads_.fill(0);  // other code: watch every loop again
+    if (read_pages_[first] != bytes) {  // other code: watch every loop again
+        restless_heads_.fill(0);
+        last_restless_ = no_head;
+    }
     for (uint32_t page = 0; page < pages; ++page) {
         const size_t offset = size_t(page) << direct_page_shift;
         read_pages_[first + page] = bytes + offset;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "cores/mc6809/mc6809.h"
 
@@ -92,14 +93,15 @@ MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address(run& r) {
 }
 
 // What an indexed post-byte says without further bytes, looked up by the whole byte: bits 5-6
-// choose X, Y, U or S; with bit 7 clear, bits 0-4 are a signed offset.
+// choose X, Y, U or S (kept as the register's byte offset in mc6809_registers); with bit 7
+// clear, bits 0-4 are a signed offset.
 struct mc6809_postbyte {
-    uint16_t mc6809_registers::*reg;
+    uint8_t reg;
     int8_t offset;
 };
 inline constexpr auto mc6809_postbytes = [] {
-    constexpr uint16_t mc6809_registers::*index_registers[4] = {
-        &mc6809_registers::x, &mc6809_registers::y, &mc6809_registers::u, &mc6809_registers::s};
+    constexpr uint8_t index_registers[4] = {offsetof(mc6809_registers, x), offsetof(mc6809_registers, y),
+                                            offsetof(mc6809_registers, u), offsetof(mc6809_registers, s)};
     std::array<mc6809_postbyte, 256> table{};
     for (unsigned postbyte = 0; postbyte < 256; ++postbyte)
         table[postbyte] = {index_registers[(postbyte >> 5) & 3], int8_t(int8_t(uint8_t(postbyte << 3)) >> 3)};
@@ -107,7 +109,7 @@ inline constexpr auto mc6809_postbytes = [] {
 }();
 
 MC6809_ALWAYS_INLINE uint16_t& mc6809e_device::index_register(uint8_t postbyte) {
-    return regs_.*mc6809_postbytes[postbyte].reg;
+    return *reinterpret_cast<uint16_t*>(reinterpret_cast<unsigned char*>(&regs_) + mc6809_postbytes[postbyte].reg);
 }
 
 // The indexed post-byte: bit 7 clear is a 5-bit signed offset (one cycle more), the most

@@ -137,11 +137,14 @@ MC6809_ALWAYS_INLINE bool mc6809e_device::holds() const {
 MC6809_ALWAYS_INLINE void mc6809e_device::take_branch(run& r, uint16_t target) {
     const bool backward = target < r.pc;
     r.pc = target;
-    if (backward && !restless(target)) {
-        run copy = r;
-        watch_loop(copy);
-        r = copy;
+    if (!backward || target == last_restless_) return;
+    if (restless(target)) {
+        last_restless_ = target;
+        return;
     }
+    run copy = r;
+    watch_loop(copy);
+    r = copy;
 }
 
 template <int condition>
