@@ -23,7 +23,7 @@ command -v valgrind >/dev/null || { echo "valgrind is needed (apt-get install va
 
 # Self cost of every function whose name matches a pattern, summed.
 share() {  # FILE PATTERN
-    callgrind_annotate --threshold=100 "$1" 2>/dev/null |
+    callgrind_annotate --auto=no --threshold=100 "$1" 2>/dev/null |
         awk -v pattern="$2" '$2 ~ /^\(/ && $0 ~ pattern { gsub(",", "", $1); sum += $1 } END { printf "%.0f\n", sum }'
 }
 

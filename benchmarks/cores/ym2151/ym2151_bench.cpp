@@ -2,6 +2,8 @@
 // second; the engine should manage at least 100 times that.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+
 #include "cores/ym2151/ym2151.h"
 
 namespace {
@@ -42,15 +44,16 @@ void eight_channels(benchmark::State& state) {
         }
         write(chip, 0x08, static_cast<uint8_t>(0x78 | ch));
     }
-    int32_t left = 0, right = 0;
+    // In blocks of 256 samples, as the board's sound stream asks for them.
+    int32_t left[256], right[256];
     for (auto _ : state) {
-        chip.generate(left, right);
+        chip.generate(left, right, std::size(left));
         benchmark::DoNotOptimize(left);
         benchmark::DoNotOptimize(right);
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) / 55930.0,
-                                                      benchmark::Counter::kIsRate);
+    const double samples = static_cast<double>(state.iterations()) * std::size(left);
+    state.SetItemsProcessed(static_cast<int64_t>(samples));
+    state.counters["x_realtime"] = benchmark::Counter(samples / 55930.0, benchmark::Counter::kIsRate);
 }
 
 }  // namespace

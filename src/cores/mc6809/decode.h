@@ -28,7 +28,7 @@ struct mc6809_map_builder {
 
     template <D::operation op, mode m>
     constexpr void set(int page, int opcode, const char* mnemonic, uint8_t cycles) {
-        t.ops[size_t(page)][size_t(opcode)] = {&D::handler<op, m>, cycles};
+        t.ops[size_t(page)][size_t(opcode)] = {&D::handler<op, m, false>, &D::handler<op, m, true>, cycles};
         t.info[size_t(page)][size_t(opcode)] = {mnemonic, m, cycles};
     }
 
@@ -108,8 +108,8 @@ constexpr mc6809e_device::decode_tables mc6809e_device::build_tables() {
 
     // Prefixes: their cycles are in the second page's counts; the map keeps them undefined
     // for the disassembler, which reads the prefix itself.
-    t.ops[0][0x10] = {&D::handler<&D::page1, mode::inherent>, 0};
-    t.ops[0][0x11] = {&D::handler<&D::page2, mode::inherent>, 0};
+    t.ops[0][0x10] = {&D::handler<&D::page1, mode::inherent, false>, &D::handler<&D::page1, mode::inherent, true>, 0};
+    t.ops[0][0x11] = {&D::handler<&D::page2, mode::inherent, false>, &D::handler<&D::page2, mode::inherent, true>, 0};
 
     map.set<&D::nop, mode::inherent>(0, 0x12, "nop", 2);
     map.set<&D::sync, mode::inherent>(0, 0x13, "sync", 4);

@@ -9,7 +9,7 @@
 // has none of). So whole iterations are skipped up to the last one that would still start
 // within the slice; that one runs instruction by instruction, which keeps the cycle count,
 // registers and flags at the end of the slice exactly those of an unskipped run.
-#include "cores/mc6809/mc6809.h"
+#include "cores/mc6809/memory.h"
 
 namespace {
 // A loop that has come round this many times in a row with other registers is no longer
@@ -17,7 +17,9 @@ namespace {
 constexpr uint8_t restless_limit = 3;
 }  // namespace
 
-void mc6809e_device::watch_loop() {
+// Out of line: works on the device's registers and counters, the loop's copies written back.
+void mc6809e_device::watch_loop(run& r) {
+    leave(r);
     if (loop_.pure && loop_.regs.pc == regs_.pc && loop_.nmi_armed == nmi_armed_) {
         if (loop_.regs == regs_) {
             loop_.changes = 0;
@@ -43,4 +45,5 @@ void mc6809e_device::watch_loop() {
     loop_.pure = true;
     loop_.down_counter = down_counter_;
     loop_.executed = instructions_done_;
+    resume(r);
 }

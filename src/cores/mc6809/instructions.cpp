@@ -18,7 +18,10 @@ bool mc6809e_device::set_direct_window(uint16_t start, uint32_t size, const uint
         first + pages > direct_page_count)
         return false;
     const bool tracked = writable && dirty && dirty->block_count() * state_block_bytes >= size;
-    if (read_pages_[first] != bytes) restless_heads_.fill(0);  // other code: watch every loop again
+    if (read_pages_[first] != bytes) {  // other code: watch every loop again
+        restless_heads_.fill(0);
+        last_restless_ = no_head;
+    }
     for (uint32_t page = 0; page < pages; ++page) {
         const size_t offset = size_t(page) << direct_page_shift;
         read_pages_[first + page] = bytes + offset;
@@ -66,57 +69,107 @@ void mc6809e_device::device_reset() {
     nmi_armed_ = false;
     nmi_latched_ = false;
     update_pending();
-    if (bus_) regs_.pc = read16(0xFFFE);
+    if (bus_) {
+        run r = started();
+        const uint16_t start = read16(r, 0xFFFE);
+        leave(r);
+        regs_.pc = start;
+    }
 }
 
 // Page 0's opcodes are cases of one switch, each with its handler and cycle count taken from
 // the constant opcode map and compiled in place: no call and no table load per instruction.
-template <uint8_t opcode>
-MC6809_ALWAYS_INLINE void mc6809e_device::execute() {
+template <uint8_t opcode, bool direct>
+MC6809_ALWAYS_INLINE void mc6809e_device::execute(run& r) {
     constexpr opcode_entry entry = decode_map.ops[0][opcode];
-    down_counter_ -= int32_t(entry.cycles);
-    entry.handler(*this);
+    r.icount -= int32_t(entry.cycles);
+    if constexpr (direct) entry.handler_direct(*this, r);
+    else entry.handler(*this, r);
 }
 
 #define MC6809_CASE(n) \
-    case n: execute<n>(); break;
+    case n: execute<n, direct>(r); break;
 #define MC6809_CASES_16(high)                                                                            \
     MC6809_CASE(high + 0x0) MC6809_CASE(high + 0x1) MC6809_CASE(high + 0x2) MC6809_CASE(high + 0x3)       \
     MC6809_CASE(high + 0x4) MC6809_CASE(high + 0x5) MC6809_CASE(high + 0x6) MC6809_CASE(high + 0x7)       \
     MC6809_CASE(high + 0x8) MC6809_CASE(high + 0x9) MC6809_CASE(high + 0xA) MC6809_CASE(high + 0xB)       \
     MC6809_CASE(high + 0xC) MC6809_CASE(high + 0xD) MC6809_CASE(high + 0xE) MC6809_CASE(high + 0xF)
+#define MC6809_SWITCH                                                                                    \
+    switch (opcode) {                                                                                    \
+        MC6809_CASES_16(0x00) MC6809_CASES_16(0x10) MC6809_CASES_16(0x20) MC6809_CASES_16(0x30)           \
+        MC6809_CASES_16(0x40) MC6809_CASES_16(0x50) MC6809_CASES_16(0x60) MC6809_CASES_16(0x70)           \
+        MC6809_CASES_16(0x80) MC6809_CASES_16(0x90) MC6809_CASES_16(0xA0) MC6809_CASES_16(0xB0)           \
+        MC6809_CASES_16(0xC0) MC6809_CASES_16(0xD0) MC6809_CASES_16(0xE0) MC6809_CASES_16(0xF0)           \
+    }
+
+// PC left the code window (a jump, the page's end, a possible bank switch): the window of
+// the page it is in now, if that is a direct page, up to where an instruction (5 bytes at
+// most) still ends inside it. False, and no window, if PC is not in one.
+bool mc6809e_device::find_code(run& r) {
+    constexpr uint16_t whole = direct_page_bytes - 4;
+    const uint16_t start = uint16_t(r.pc & ~(direct_page_bytes - 1));
+    const uint8_t* page = read_pages_[r.pc >> direct_page_shift];
+    r.code_span = 0;
+    if (!page || uint16_t(r.pc - start) >= whole) return false;
+    r.code_start = start;
+    r.code_span = whole;
+    r.code_base = reinterpret_cast<uintptr_t>(page) - start;
+    return true;
+}
+
+// One instruction, its bytes fetched from the code window (direct) or through read8.
+template <bool direct>
+MC6809_ALWAYS_INLINE void mc6809e_device::step(run& r) {
+    const uint8_t opcode = fetch8<direct>(r);
+    opcode_ = opcode;
+    ++r.executed;
+    MC6809_SWITCH
+}
 
 void mc6809e_device::execute_run() {
     loop_.pure = false;  // a loop seen in an earlier slice proves nothing about this one
-    while (down_counter_ > 0) {
-        if (attention_) [[unlikely]] {
-            if (irq_ || firq_ || nmi_latched_) service_interrupts();
-            if (wait_ != wait_state::none) {
-                down_counter_ = 0;  // CWAI or SYNC: the rest of the slice passes waiting
-                break;
+    run r = started();
+    while (r.icount > 0) {
+        if (uint16_t(r.pc - r.code_start) >= r.code_span) [[unlikely]] {
+            // Out of the code window, or it was closed: after a bus access or a CWAI/SYNC,
+            // which may have raised an interrupt or started a wait. While those need a look
+            // at every instruction boundary, the window stays closed.
+            if (attention_) {
+                if (irq_ || firq_ || nmi_latched_) {
+                    run copy = r;
+                    service_interrupts(copy);
+                    r = copy;
+                }
+                if (wait_ != wait_state::none) {
+                    r.icount = 0;  // CWAI or SYNC: the rest of the slice passes waiting
+                    break;
+                }
+            }
+            run copy = r;
+            const bool found = find_code(copy);
+            r = copy;
+            if (attention_) r.code_span = 0;
+            if (!found) {
+                step<false>(r);
+                continue;
             }
         }
-        opcode_ = fetch8();
-        ++instructions_done_;
-        switch (opcode_) {
-            MC6809_CASES_16(0x00) MC6809_CASES_16(0x10) MC6809_CASES_16(0x20) MC6809_CASES_16(0x30)
-            MC6809_CASES_16(0x40) MC6809_CASES_16(0x50) MC6809_CASES_16(0x60) MC6809_CASES_16(0x70)
-            MC6809_CASES_16(0x80) MC6809_CASES_16(0x90) MC6809_CASES_16(0xA0) MC6809_CASES_16(0xB0)
-            MC6809_CASES_16(0xC0) MC6809_CASES_16(0xD0) MC6809_CASES_16(0xE0) MC6809_CASES_16(0xF0)
-        }
+        step<true>(r);
     }
+    leave(r);
 }
 
+#undef MC6809_SWITCH
 #undef MC6809_CASES_16
 #undef MC6809_CASE
 
 // The prefixes: the second byte through the table of its page (the counter counts the
 // instruction once).
-void mc6809e_device::dispatch(int page) {
-    opcode_ = fetch8();
+void mc6809e_device::dispatch(run& r, int page) {
+    opcode_ = fetch8(r);
     const opcode_entry& entry = decode_map.ops[size_t(page)][opcode_];
-    down_counter_ -= int32_t(entry.cycles);
-    entry.handler(*this);
+    r.icount -= int32_t(entry.cycles);
+    entry.handler(*this, r);
 }
 
 void mc6809e_device::execute_set_input(int line, int state) {
@@ -139,48 +192,50 @@ void mc6809e_device::update_pending() {
     attention_ = irq_ || firq_ || nmi_latched_ || wait_ != wait_state::none;
 }
 
-void mc6809e_device::push_entire_state() {
-    push16(regs_.s, regs_.pc);
-    push16(regs_.s, regs_.u);
-    push16(regs_.s, regs_.y);
-    push16(regs_.s, regs_.x);
-    push8(regs_.s, regs_.dp);
-    push8(regs_.s, regs_.b);
-    push8(regs_.s, regs_.a);
-    push8(regs_.s, regs_.cc);
+void mc6809e_device::push_entire_state(run& r) {
+    push16(r, regs_.s, r.pc);
+    push16(r, regs_.s, regs_.u);
+    push16(r, regs_.s, regs_.y);
+    push16(r, regs_.s, regs_.x);
+    push8(r, regs_.s, regs_.dp);
+    push8(r, regs_.s, regs_.b);
+    push8(r, regs_.s, regs_.a);
+    push8(r, regs_.s, regs_.cc);
 }
 
 // Priority NMI, FIRQ, IRQ. NMI and IRQ stack the entire state (E set, 19 cycles); FIRQ stacks
 // only PC and CC (E clear, 10 cycles). After CWAI the entire state is already on the stack
 // with E set, so nothing more is pushed, whichever interrupt ends the wait.
-void mc6809e_device::enter_interrupt(uint8_t mask_bits, uint16_t vector, int line) {
+void mc6809e_device::enter_interrupt(run& r, uint8_t mask_bits, uint16_t vector, int line) {
     bool entire = line != firq_line;
     if (wait_ != wait_state::cwai) {
         if (entire) {
             regs_.cc |= e;
-            push_entire_state();
-            down_counter_ -= 19;
+            push_entire_state(r);
+            r.icount -= 19;
         } else {
             regs_.cc &= uint8_t(~e);
-            push16(regs_.s, regs_.pc);
-            push8(regs_.s, regs_.cc);
-            down_counter_ -= 10;
+            push16(r, regs_.s, r.pc);
+            push8(r, regs_.s, regs_.cc);
+            r.icount -= 10;
         }
     }
     wait_ = wait_state::none;
     regs_.cc |= mask_bits;
+    leave(r);
     take_interrupt(line);  // the vectors are fixed; this releases a line held until taken
-    regs_.pc = read16(vector);
+    resume_after_bus(r);
+    r.pc = read16(r, vector);
 }
 
-void mc6809e_device::service_interrupts() {
+void mc6809e_device::service_interrupts(run& r) {
     if (nmi_latched_) {
         nmi_latched_ = false;
-        enter_interrupt(f | i, 0xFFFC, nmi_line);
+        enter_interrupt(r, f | i, 0xFFFC, nmi_line);
     } else if (firq_ && !(regs_.cc & f)) {
-        enter_interrupt(f | i, 0xFFF6, firq_line);
+        enter_interrupt(r, f | i, 0xFFF6, firq_line);
     } else if (irq_ && !(regs_.cc & i)) {
-        enter_interrupt(i, 0xFFF8, irq_line);
+        enter_interrupt(r, i, 0xFFF8, irq_line);
     } else if (wait_ == wait_state::sync && (irq_ || firq_)) {
         wait_ = wait_state::none;  // a masked interrupt ends SYNC without being taken
     }
@@ -191,41 +246,41 @@ void mc6809e_device::service_interrupts() {
 
 // Post-byte bit 7 set: bits 0-3 choose the form and bit 4 adds one level of indirection. Extra
 // cycles are those of the data sheet's indexed table (indirection adds 3; [n16] costs 5 in all).
-uint16_t mc6809e_device::address_indexed_long(uint8_t postbyte, uint16_t& r) {
+uint16_t mc6809e_device::address_indexed_long(run& r, uint8_t postbyte, uint16_t& reg) {
     bool indirect = postbyte & 0x10;
     bool documented = true;
     uint16_t ea;
     int extra;
     switch (postbyte & 0x0F) {
-        case 0x0: ea = r; r += 1; extra = 2; documented = !indirect; break;  // no [,R+]
-        case 0x1: ea = r; r += 2; extra = 3; break;
-        case 0x2: r -= 1; ea = r; extra = 2; documented = !indirect; break;  // no [,-R]
-        case 0x3: r -= 2; ea = r; extra = 3; break;
-        case 0x4: ea = r; extra = 0; break;
-        case 0x5: ea = uint16_t(r + int8_t(regs_.b)); extra = 1; break;
-        case 0x6: ea = uint16_t(r + int8_t(regs_.a)); extra = 1; break;
-        case 0x8: ea = uint16_t(r + int8_t(fetch8())); extra = 1; break;
-        case 0x9: ea = uint16_t(r + fetch16()); extra = 4; break;
-        case 0xB: ea = uint16_t(r + regs_.d()); extra = 4; break;
+        case 0x0: ea = reg; reg += 1; extra = 2; documented = !indirect; break;  // no [,R+]
+        case 0x1: ea = reg; reg += 2; extra = 3; break;
+        case 0x2: reg -= 1; ea = reg; extra = 2; documented = !indirect; break;  // no [,-R]
+        case 0x3: reg -= 2; ea = reg; extra = 3; break;
+        case 0x4: ea = reg; extra = 0; break;
+        case 0x5: ea = uint16_t(reg + int8_t(regs_.b)); extra = 1; break;
+        case 0x6: ea = uint16_t(reg + int8_t(regs_.a)); extra = 1; break;
+        case 0x8: ea = uint16_t(reg + int8_t(fetch8(r))); extra = 1; break;
+        case 0x9: ea = uint16_t(reg + fetch16(r)); extra = 4; break;
+        case 0xB: ea = uint16_t(reg + regs_.d()); extra = 4; break;
         case 0xC: {
-            int8_t offset = int8_t(fetch8());
-            ea = uint16_t(regs_.pc + offset);
+            int8_t offset = int8_t(fetch8(r));
+            ea = uint16_t(r.pc + offset);
             extra = 1;
             break;
         }
         case 0xD: {
-            uint16_t offset = fetch16();
-            ea = uint16_t(regs_.pc + offset);
+            uint16_t offset = fetch16(r);
+            ea = uint16_t(r.pc + offset);
             extra = 5;
             break;
         }
         case 0xF:  // [n16]; documented only with indirection
-            ea = fetch16();
+            ea = fetch16(r);
             extra = 2;
             documented = indirect;
             break;
         default:  // 0x7, 0xA, 0xE: the register itself
-            ea = r;
+            ea = reg;
             extra = 0;
             documented = false;
             break;
@@ -233,29 +288,29 @@ uint16_t mc6809e_device::address_indexed_long(uint8_t postbyte, uint16_t& r) {
     if (!documented && !bad_postbyte_logged_) [[unlikely]] {
         bad_postbyte_logged_ = true;
         diag_write(string_format("%s: undefined indexed post-byte %02X at %04X", name_.c_str(), postbyte,
-                                 unsigned(regs_.pc)));
+                                 unsigned(r.pc)));
     }
     if (indirect) {
-        ea = read16(ea);
+        ea = read16(r, ea);
         extra += 3;
     }
-    down_counter_ -= extra;
+    r.icount -= extra;
     return ea;
 }
 
 // ---- prefixes and undefined opcodes -----------------------------------------------------
 
-void mc6809e_device::page1(uint16_t) { dispatch(1); }
-void mc6809e_device::page2(uint16_t) { dispatch(2); }
+void mc6809e_device::page1(run& r, uint16_t) { dispatch(r, 1); }
+void mc6809e_device::page2(run& r, uint16_t) { dispatch(r, 2); }
 
 // The data sheet leaves undefined opcodes open; here they do nothing beyond the bytes already
 // fetched (1, or 2 after a prefix) and 2 cycles, and each is reported once.
-void mc6809e_device::log_undefined(int page) {
+void mc6809e_device::log_undefined(const run& r, int page) {
     bool& logged = undefined_logged_[size_t(page * 256 + opcode_)];
     if (logged) return;
     logged = true;
     static const char* const prefixes[3] = {"", "10 ", "11 "};
-    unsigned at = uint16_t(regs_.pc - (page ? 2 : 1));
+    unsigned at = uint16_t(r.pc - (page ? 2 : 1));
     diag_write(string_format("%s: undefined opcode %s%02X at %04X executed as NOP", name_.c_str(),
                              prefixes[page], opcode_, at));
 }
@@ -263,73 +318,75 @@ void mc6809e_device::log_undefined(int page) {
 // ---- flow of control --------------------------------------------------------------------
 
 // RTI pulls CC first; E tells whether the rest of the entire state follows (9 more cycles).
-void mc6809e_device::rti(uint16_t) {
-    regs_.cc = pull8(regs_.s);
+void mc6809e_device::rti(run& r, uint16_t) {
+    regs_.cc = pull8(r, regs_.s);
     if (regs_.cc & e) {
-        regs_.a = pull8(regs_.s);
-        regs_.b = pull8(regs_.s);
-        regs_.dp = pull8(regs_.s);
-        regs_.x = pull16(regs_.s);
-        regs_.y = pull16(regs_.s);
-        regs_.u = pull16(regs_.s);
-        down_counter_ -= 9;
+        regs_.a = pull8(r, regs_.s);
+        regs_.b = pull8(r, regs_.s);
+        regs_.dp = pull8(r, regs_.s);
+        regs_.x = pull16(r, regs_.s);
+        regs_.y = pull16(r, regs_.s);
+        regs_.u = pull16(r, regs_.s);
+        r.icount -= 9;
     }
-    regs_.pc = pull16(regs_.s);
+    r.pc = pull16(r, regs_.s);
 }
 
 // CWAI clears the given CC bits, stacks the entire state at once and waits; the interrupt
 // that ends the wait only fetches its vector.
-void mc6809e_device::cwai_i(uint16_t ea) {
-    regs_.cc &= read8(ea);
+void mc6809e_device::cwai_i(run& r, uint16_t ea) {
+    regs_.cc &= read8(r, ea);
     regs_.cc |= e;
-    push_entire_state();
+    push_entire_state(r);
     wait_ = wait_state::cwai;
     update_pending();
+    r.code_span = 0;  // the loop looks at the wait before the next instruction
 }
 
 // SYNC waits for any interrupt line; service_interrupts decides whether it is taken or ignored.
-void mc6809e_device::sync(uint16_t) {
+void mc6809e_device::sync(run& r, uint16_t) {
     wait_ = wait_state::sync;
     update_pending();
+    r.code_span = 0;  // the loop looks at the wait before the next instruction
 }
 
-void mc6809e_device::swi(uint16_t) {
+void mc6809e_device::swi(run& r, uint16_t) {
     regs_.cc |= e;
-    push_entire_state();
+    push_entire_state(r);
     regs_.cc |= f | i;
-    regs_.pc = read16(0xFFFA);
+    r.pc = read16(r, 0xFFFA);
 }
 
 // SWI2 and SWI3 leave the interrupt masks alone.
-void mc6809e_device::swi2(uint16_t) {
+void mc6809e_device::swi2(run& r, uint16_t) {
     regs_.cc |= e;
-    push_entire_state();
-    regs_.pc = read16(0xFFF4);
+    push_entire_state(r);
+    r.pc = read16(r, 0xFFF4);
 }
 
-void mc6809e_device::swi3(uint16_t) {
+void mc6809e_device::swi3(run& r, uint16_t) {
     regs_.cc |= e;
-    push_entire_state();
-    regs_.pc = read16(0xFFF2);
+    push_entire_state(r);
+    r.pc = read16(r, 0xFFF2);
 }
 
 // ---- miscellaneous ----------------------------------------------------------------------
 
-void mc6809e_device::daa(uint16_t) { mc6809_alu::daa(regs_); }
-void mc6809e_device::mul(uint16_t) { mc6809_alu::mul(regs_); }
+void mc6809e_device::daa(run&, uint16_t) { mc6809_alu::daa(regs_); }
+void mc6809e_device::mul(run&, uint16_t) { mc6809_alu::mul(regs_); }
 
 // TFR/EXG register codes: 0 D, 1 X, 2 Y, 3 U, 4 S, 5 PC, 8 A, 9 B, 10 CC, 11 DP. The data sheet
 // only documents transfers between registers of one size. Mixing sizes, the chip reads an
 // 8-bit register as 0xFF in the high byte, and an 8-bit destination takes the low byte; the
 // other codes read as 0xFFFF and cannot be written.
-uint16_t mc6809e_device::register_value(uint8_t code) const {
+uint16_t mc6809e_device::register_value(const run& r, uint8_t code) const {
     switch (code) {
         case 0x0: return regs_.d();
         case 0x1: return regs_.x;
         case 0x2: return regs_.y;
         case 0x3: return regs_.u;
         case 0x4: return regs_.s;
-        case 0x5: return regs_.pc;
+        case 0x5: return r.pc;
         case 0x8: return uint16_t(0xFF00 | regs_.a);
         case 0x9: return uint16_t(0xFF00 | regs_.b);
         case 0xA: return uint16_t(0xFF00 | regs_.cc);
@@ -338,7 +395,7 @@ uint16_t mc6809e_device::register_value(uint8_t code) const {
     }
 }
 
-void mc6809e_device::set_register(uint8_t code, uint16_t value) {
+void mc6809e_device::set_register(run& r, uint8_t code, uint16_t value) {
     switch (code) {
         case 0x0: regs_.set_d(value); break;
         case 0x1: regs_.x = value; break;
@@ -348,7 +405,7 @@ void mc6809e_device::set_register(uint8_t code, uint16_t value) {
             regs_.s = value;
             nmi_armed_ = true;
             break;
-        case 0x5: regs_.pc = value; break;
+        case 0x5: r.pc = value; break;
         case 0x8: regs_.a = uint8_t(value); break;
         case 0x9: regs_.b = uint8_t(value); break;
         case 0xA: regs_.cc = uint8_t(value); break;
@@ -357,50 +414,50 @@ void mc6809e_device::set_register(uint8_t code, uint16_t value) {
     }
 }
 
-void mc6809e_device::exg_r(uint16_t ea) {
-    uint8_t postbyte = read8(ea);
+void mc6809e_device::exg_r(run& r, uint16_t ea) {
+    uint8_t postbyte = read8(r, ea);
     uint8_t first = postbyte >> 4;
     uint8_t second = postbyte & 0x0F;
-    uint16_t first_value = register_value(first);
-    uint16_t second_value = register_value(second);
-    set_register(first, second_value);
-    set_register(second, first_value);
+    uint16_t first_value = register_value(r, first);
+    uint16_t second_value = register_value(r, second);
+    set_register(r, first, second_value);
+    set_register(r, second, first_value);
 }
 
-void mc6809e_device::tfr_r(uint16_t ea) {
-    uint8_t postbyte = read8(ea);
-    set_register(postbyte & 0x0F, register_value(postbyte >> 4));
+void mc6809e_device::tfr_r(run& r, uint16_t ea) {
+    uint8_t postbyte = read8(r, ea);
+    set_register(r, postbyte & 0x0F, register_value(r, postbyte >> 4));
 }
 
 // Post-byte bits, PC first when pushing: 0x80 PC, 0x40 the other stack pointer, 0x20 Y,
 // 0x10 X, 0x08 DP, 0x04 B, 0x02 A, 0x01 CC. One cycle per byte moved.
-void mc6809e_device::push_registers(uint16_t& sp, uint16_t& other_sp, uint8_t list) {
-    if (list & 0x80) { push16(sp, regs_.pc); down_counter_ -= 2; }
-    if (list & 0x40) { push16(sp, other_sp); down_counter_ -= 2; }
-    if (list & 0x20) { push16(sp, regs_.y); down_counter_ -= 2; }
-    if (list & 0x10) { push16(sp, regs_.x); down_counter_ -= 2; }
-    if (list & 0x08) { push8(sp, regs_.dp); down_counter_ -= 1; }
-    if (list & 0x04) { push8(sp, regs_.b); down_counter_ -= 1; }
-    if (list & 0x02) { push8(sp, regs_.a); down_counter_ -= 1; }
-    if (list & 0x01) { push8(sp, regs_.cc); down_counter_ -= 1; }
+void mc6809e_device::push_registers(run& r, uint16_t& sp, uint16_t& other_sp, uint8_t list) {
+    if (list & 0x80) { push16(r, sp, r.pc); r.icount -= 2; }
+    if (list & 0x40) { push16(r, sp, other_sp); r.icount -= 2; }
+    if (list & 0x20) { push16(r, sp, regs_.y); r.icount -= 2; }
+    if (list & 0x10) { push16(r, sp, regs_.x); r.icount -= 2; }
+    if (list & 0x08) { push8(r, sp, regs_.dp); r.icount -= 1; }
+    if (list & 0x04) { push8(r, sp, regs_.b); r.icount -= 1; }
+    if (list & 0x02) { push8(r, sp, regs_.a); r.icount -= 1; }
+    if (list & 0x01) { push8(r, sp, regs_.cc); r.icount -= 1; }
 }
 
-void mc6809e_device::pull_registers(uint16_t& sp, uint16_t& other_sp, uint8_t list) {
-    if (list & 0x01) { regs_.cc = pull8(sp); down_counter_ -= 1; }
-    if (list & 0x02) { regs_.a = pull8(sp); down_counter_ -= 1; }
-    if (list & 0x04) { regs_.b = pull8(sp); down_counter_ -= 1; }
-    if (list & 0x08) { regs_.dp = pull8(sp); down_counter_ -= 1; }
-    if (list & 0x10) { regs_.x = pull16(sp); down_counter_ -= 2; }
-    if (list & 0x20) { regs_.y = pull16(sp); down_counter_ -= 2; }
+void mc6809e_device::pull_registers(run& r, uint16_t& sp, uint16_t& other_sp, uint8_t list) {
+    if (list & 0x01) { regs_.cc = pull8(r, sp); r.icount -= 1; }
+    if (list & 0x02) { regs_.a = pull8(r, sp); r.icount -= 1; }
+    if (list & 0x04) { regs_.b = pull8(r, sp); r.icount -= 1; }
+    if (list & 0x08) { regs_.dp = pull8(r, sp); r.icount -= 1; }
+    if (list & 0x10) { regs_.x = pull16(r, sp); r.icount -= 2; }
+    if (list & 0x20) { regs_.y = pull16(r, sp); r.icount -= 2; }
     if (list & 0x40) {
-        other_sp = pull16(sp);
+        other_sp = pull16(r, sp);
         if (&other_sp == &regs_.s) nmi_armed_ = true;
-        down_counter_ -= 2;
+        r.icount -= 2;
     }
-    if (list & 0x80) { regs_.pc = pull16(sp); down_counter_ -= 2; }
+    if (list & 0x80) { r.pc = pull16(r, sp); r.icount -= 2; }
 }
 
-void mc6809e_device::pshs_l(uint16_t ea) { push_registers(regs_.s, regs_.u, read8(ea)); }
-void mc6809e_device::puls_l(uint16_t ea) { pull_registers(regs_.s, regs_.u, read8(ea)); }
-void mc6809e_device::pshu_l(uint16_t ea) { push_registers(regs_.u, regs_.s, read8(ea)); }
-void mc6809e_device::pulu_l(uint16_t ea) { pull_registers(regs_.u, regs_.s, read8(ea)); }
+void mc6809e_device::pshs_l(run& r, uint16_t ea) { push_registers(r, regs_.s, regs_.u, read8(r, ea)); }
+void mc6809e_device::puls_l(run& r, uint16_t ea) { pull_registers(r, regs_.s, regs_.u, read8(r, ea)); }
+void mc6809e_device::pshu_l(run& r, uint16_t ea) { push_registers(r, regs_.u, regs_.s, read8(r, ea)); }
+void mc6809e_device::pulu_l(run& r, uint16_t ea) { pull_registers(r, regs_.u, regs_.s, read8(r, ea)); }

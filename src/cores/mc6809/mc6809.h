@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -43,8 +44,27 @@ struct mc6809_disassembly {
 // disasm.cpp: one instruction at `pc`; `bytes` must hold at least 5 bytes from `pc`.
 mc6809_disassembly mc6809_disassemble(uint16_t pc, const uint8_t* bytes);
 
+// The execution loop's working copies of the program counter and the cycle count (and the
+// instructions it has counted), held in host registers rather than in the device. They are
+// written back before anything outside the loop may look at the device (a bus access, an
+// operation compiled out of line, the idle-loop watch) and read again after it.
+//
+// Instruction bytes come straight from the direct page the program runs in: while PC lies in
+// [code_start, code_start + code_span), where no instruction can run past the page, the byte
+// at an address is at host address code_base + address. Leaving that window is also when the
+// loop looks at the interrupt inputs and the CWAI/SYNC wait, so whatever may change those
+// closes it (code_span 0).
+struct mc6809_run {
+    uint16_t pc;
+    uint16_t code_start;
+    uint16_t code_span;
+    int32_t icount;
+    uint32_t executed;
+    uintptr_t code_base;
+};
+
 class mc6809e_device;
-using mc6809_handler = void (*)(mc6809e_device&);
+using mc6809_handler = void (*)(mc6809e_device&, mc6809_run&);
 
 class mc6809e_device final : public cpu_device {
 public:
@@ -95,9 +115,11 @@ protected:
 
 private:
     friend struct mc6809_map_builder;  // decode.h
-    using operation = void (mc6809e_device::*)(uint16_t ea);
+    using run = mc6809_run;
+    using operation = void (mc6809e_device::*)(run& r, uint16_t ea);
     struct opcode_entry {
         mc6809_handler handler;
+        mc6809_handler handler_direct;  // the same, its instruction known to lie in the code window
         uint32_t cycles;
     };
     struct decode_tables {
@@ -107,38 +129,58 @@ private:
     enum class wait_state : uint8_t { none, cwai, sync };
 
     // ops.h: the handler of one opcode, its address form and operation compiled together.
-    template <operation op, mc6809_mode mode>
-    static void handler(mc6809e_device& cpu);
+    template <operation op, mc6809_mode mode, bool direct>
+    static void handler(mc6809e_device& cpu, run& r);
     // instructions.cpp: page 0's opcodes each compiled into the execution loop.
-    template <uint8_t opcode>
-    void execute();
+    template <uint8_t opcode, bool direct>
+    void execute(run& r);
+    template <bool direct>
+    void step(run& r);
 
+    // memory.h: the loop's copies written back and read again around out-of-line code.
+    [[gnu::always_inline]] void leave(run& r) {
+        regs_.pc = r.pc;
+        down_counter_ = r.icount;
+        instructions_done_ += r.executed;
+        r.executed = 0;
+    }
+    [[gnu::always_inline]] void resume(run& r) {
+        r.pc = regs_.pc;
+        r.icount = down_counter_;
+    }
+    // After a bus access, which may have moved a direct window (a bank switch): the next
+    // instruction looks its page up again.
+    [[gnu::always_inline]] void resume_after_bus(run& r) {
+        resume(r);
+        r.code_span = 0;
+    }
+    [[gnu::always_inline]] run started() { return {regs_.pc, 0, 0, down_counter_, 0, 0}; }
+    bool find_code(run& r);
     // memory.h: direct pages first, the bus for the rest; the bus data is the low byte.
-    uint8_t read8(uint16_t address);
-    void write8(uint16_t address, uint8_t data);
-    uint16_t read16(uint16_t address);
-    void write16(uint16_t address, uint16_t data);
-    [[gnu::always_inline]] uint8_t fetch8() { return read8(regs_.pc++); }
-    [[gnu::always_inline]] uint16_t fetch16() {
-        uint16_t value = read16(regs_.pc);
-        regs_.pc += 2;
-        return value;
-    }
-    [[gnu::always_inline]] void push8(uint16_t& sp, uint8_t data) { write8(--sp, data); }
-    [[gnu::always_inline]] void push16(uint16_t& sp, uint16_t data) {
-        push8(sp, uint8_t(data));
-        push8(sp, uint8_t(data >> 8));
-    }
-    [[gnu::always_inline]] uint8_t pull8(uint16_t& sp) { return read8(sp++); }
-    [[gnu::always_inline]] uint16_t pull16(uint16_t& sp) {
-        uint16_t high = pull8(sp);
-        return uint16_t(high << 8 | pull8(sp));
-    }
+    uint8_t read8(run& r, uint16_t address);
+    void write8(run& r, uint16_t address, uint8_t data);
+    uint16_t read16(run& r, uint16_t address);
+    void write16(run& r, uint16_t address, uint16_t data);
     uint8_t read_bus(uint16_t address);
-    template <mc6809_mode mode>
-    uint16_t effective_address();
-    uint16_t address_indexed();
-    uint16_t address_indexed_long(uint8_t postbyte, uint16_t& r);
+    template <bool direct = false>
+    uint8_t fetch8(run& r);
+    template <bool direct = false>
+    uint16_t fetch16(run& r);
+    [[gnu::always_inline]] void push8(run& r, uint16_t& sp, uint8_t data) { write8(r, --sp, data); }
+    [[gnu::always_inline]] void push16(run& r, uint16_t& sp, uint16_t data) {
+        push8(r, sp, uint8_t(data));
+        push8(r, sp, uint8_t(data >> 8));
+    }
+    [[gnu::always_inline]] uint8_t pull8(run& r, uint16_t& sp) { return read8(r, sp++); }
+    [[gnu::always_inline]] uint16_t pull16(run& r, uint16_t& sp) {
+        uint16_t high = pull8(r, sp);
+        return uint16_t(high << 8 | pull8(r, sp));
+    }
+    template <mc6809_mode mode, bool direct>
+    uint16_t effective_address(run& r);
+    template <bool direct>
+    uint16_t address_indexed(run& r);
+    uint16_t address_indexed_long(run& r, uint8_t postbyte, uint16_t& reg);
     uint16_t& index_register(uint8_t postbyte);
 
     // decode.h
@@ -147,117 +189,117 @@ private:
 
     // instructions.cpp: the execution loop, interrupts and the instructions that are neither
     // short nor frequent.
-    void dispatch(int page);  // after a prefix
-    uint16_t register_value(uint8_t code) const;
-    void set_register(uint8_t code, uint16_t value);
-    void push_registers(uint16_t& sp, uint16_t& other_sp, uint8_t list);
-    void pull_registers(uint16_t& sp, uint16_t& other_sp, uint8_t list);
-    void push_entire_state();
-    void enter_interrupt(uint8_t mask_bits, uint16_t vector, int line);
-    void service_interrupts();
+    void dispatch(run& r, int page);  // after a prefix
+    uint16_t register_value(const run& r, uint8_t code) const;
+    void set_register(run& r, uint8_t code, uint16_t value);
+    void push_registers(run& r, uint16_t& sp, uint16_t& other_sp, uint8_t list);
+    void pull_registers(run& r, uint16_t& sp, uint16_t& other_sp, uint8_t list);
+    void push_entire_state(run& r);
+    void enter_interrupt(run& r, uint8_t mask_bits, uint16_t vector, int line);
+    void service_interrupts(run& r);
     void update_pending();
-    void log_undefined(int page);
+    void log_undefined(const run& r, int page);
 
     // idle_loop.cpp
-    void watch_loop();
+    void watch_loop(run& r);
     bool restless(uint16_t head) const { return (restless_heads_[head >> 6] >> (head & 63)) & 1; }
 
     // Operations, each given the effective address its table entry's address form computed
     // (legend at the top of ops.h). Inline in ops.h unless marked "instructions.cpp".
-    void page1(uint16_t);          // instructions.cpp
-    void page2(uint16_t);          // instructions.cpp
-    template <int page> void undefined(uint16_t) { log_undefined(page); }
-    void neg_m(uint16_t ea);
-    void com_m(uint16_t ea);
-    void lsr_m(uint16_t ea);
-    void ror_m(uint16_t ea);
-    void asr_m(uint16_t ea);
-    void asl_m(uint16_t ea);
-    void rol_m(uint16_t ea);
-    void dec_m(uint16_t ea);
-    void inc_m(uint16_t ea);
-    void tst_m(uint16_t ea);
-    void clr_m(uint16_t ea);
-    template <uint8_t mc6809_registers::*acc> void neg_acc(uint16_t);
-    template <uint8_t mc6809_registers::*acc> void com_acc(uint16_t);
-    template <uint8_t mc6809_registers::*acc> void lsr_acc(uint16_t);
-    template <uint8_t mc6809_registers::*acc> void ror_acc(uint16_t);
-    template <uint8_t mc6809_registers::*acc> void asr_acc(uint16_t);
-    template <uint8_t mc6809_registers::*acc> void asl_acc(uint16_t);
-    template <uint8_t mc6809_registers::*acc> void rol_acc(uint16_t);
-    template <uint8_t mc6809_registers::*acc> void dec_acc(uint16_t);
-    template <uint8_t mc6809_registers::*acc> void inc_acc(uint16_t);
-    template <uint8_t mc6809_registers::*acc> void tst_acc(uint16_t);
-    template <uint8_t mc6809_registers::*acc> void clr_acc(uint16_t);
-    void jmp(uint16_t ea);
-    void jsr(uint16_t ea);
-    template <int condition> void branch(uint16_t ea);
-    template <int condition> void long_branch(uint16_t ea);
+    void page1(run& r, uint16_t);          // instructions.cpp
+    void page2(run& r, uint16_t);          // instructions.cpp
+    template <int page> void undefined(run& r, uint16_t) { log_undefined(r, page); }
+    void neg_m(run& r, uint16_t ea);
+    void com_m(run& r, uint16_t ea);
+    void lsr_m(run& r, uint16_t ea);
+    void ror_m(run& r, uint16_t ea);
+    void asr_m(run& r, uint16_t ea);
+    void asl_m(run& r, uint16_t ea);
+    void rol_m(run& r, uint16_t ea);
+    void dec_m(run& r, uint16_t ea);
+    void inc_m(run& r, uint16_t ea);
+    void tst_m(run& r, uint16_t ea);
+    void clr_m(run& r, uint16_t ea);
+    template <uint8_t mc6809_registers::*acc> void neg_acc(run& r, uint16_t);
+    template <uint8_t mc6809_registers::*acc> void com_acc(run& r, uint16_t);
+    template <uint8_t mc6809_registers::*acc> void lsr_acc(run& r, uint16_t);
+    template <uint8_t mc6809_registers::*acc> void ror_acc(run& r, uint16_t);
+    template <uint8_t mc6809_registers::*acc> void asr_acc(run& r, uint16_t);
+    template <uint8_t mc6809_registers::*acc> void asl_acc(run& r, uint16_t);
+    template <uint8_t mc6809_registers::*acc> void rol_acc(run& r, uint16_t);
+    template <uint8_t mc6809_registers::*acc> void dec_acc(run& r, uint16_t);
+    template <uint8_t mc6809_registers::*acc> void inc_acc(run& r, uint16_t);
+    template <uint8_t mc6809_registers::*acc> void tst_acc(run& r, uint16_t);
+    template <uint8_t mc6809_registers::*acc> void clr_acc(run& r, uint16_t);
+    void jmp(run& r, uint16_t ea);
+    void jsr(run& r, uint16_t ea);
+    template <int condition> void branch(run& r, uint16_t ea);
+    template <int condition> void long_branch(run& r, uint16_t ea);
     template <int condition> bool holds() const;
-    void take_branch(uint16_t target);
-    void nop(uint16_t) {}
-    void sync(uint16_t);           // instructions.cpp
-    void daa(uint16_t);            // instructions.cpp
-    void orcc_i(uint16_t ea);
-    void andcc_i(uint16_t ea);
-    void sex(uint16_t);
-    void exg_r(uint16_t ea);       // instructions.cpp
-    void tfr_r(uint16_t ea);       // instructions.cpp
-    void leax(uint16_t ea);
-    void leay(uint16_t ea);
-    void leas(uint16_t ea);
-    void leau(uint16_t ea);
-    void pshs_l(uint16_t ea);      // instructions.cpp (the four PSH/PUL)
-    void puls_l(uint16_t ea);
-    void pshu_l(uint16_t ea);
-    void pulu_l(uint16_t ea);
-    void rts(uint16_t);
-    void abx(uint16_t);
-    void rti(uint16_t);            // instructions.cpp
-    void cwai_i(uint16_t ea);      // instructions.cpp
-    void mul(uint16_t);            // instructions.cpp
-    void swi(uint16_t);            // instructions.cpp (the three SWI)
-    void swi2(uint16_t);
-    void swi3(uint16_t);
-    void suba(uint16_t ea);
-    void subb(uint16_t ea);
-    void cmpa(uint16_t ea);
-    void cmpb(uint16_t ea);
-    void sbca(uint16_t ea);
-    void sbcb(uint16_t ea);
-    void anda(uint16_t ea);
-    void andb(uint16_t ea);
-    void bita(uint16_t ea);
-    void bitb(uint16_t ea);
-    void lda(uint16_t ea);
-    void ldb(uint16_t ea);
-    void sta(uint16_t ea);
-    void stb(uint16_t ea);
-    void eora(uint16_t ea);
-    void eorb(uint16_t ea);
-    void adca(uint16_t ea);
-    void adcb(uint16_t ea);
-    void ora(uint16_t ea);
-    void orb(uint16_t ea);
-    void adda(uint16_t ea);
-    void addb(uint16_t ea);
-    void subd(uint16_t ea);
-    void addd(uint16_t ea);
-    void cmpd(uint16_t ea);
-    void cmpx(uint16_t ea);
-    void cmpy(uint16_t ea);
-    void cmpu(uint16_t ea);
-    void cmps(uint16_t ea);
-    void ldd(uint16_t ea);
-    void ldx(uint16_t ea);
-    void ldy(uint16_t ea);
-    void ldu(uint16_t ea);
-    void lds(uint16_t ea);
-    void std_(uint16_t ea);
-    void stx(uint16_t ea);
-    void sty(uint16_t ea);
-    void stu(uint16_t ea);
-    void sts(uint16_t ea);
+    void take_branch(run& r, uint16_t target);
+    void nop(run&, uint16_t) {}
+    void sync(run& r, uint16_t);           // instructions.cpp
+    void daa(run& r, uint16_t);            // instructions.cpp
+    void orcc_i(run& r, uint16_t ea);
+    void andcc_i(run& r, uint16_t ea);
+    void sex(run& r, uint16_t);
+    void exg_r(run& r, uint16_t ea);       // instructions.cpp
+    void tfr_r(run& r, uint16_t ea);       // instructions.cpp
+    void leax(run& r, uint16_t ea);
+    void leay(run& r, uint16_t ea);
+    void leas(run& r, uint16_t ea);
+    void leau(run& r, uint16_t ea);
+    void pshs_l(run& r, uint16_t ea);      // instructions.cpp (the four PSH/PUL)
+    void puls_l(run& r, uint16_t ea);
+    void pshu_l(run& r, uint16_t ea);
+    void pulu_l(run& r, uint16_t ea);
+    void rts(run& r, uint16_t);
+    void abx(run& r, uint16_t);
+    void rti(run& r, uint16_t);            // instructions.cpp
+    void cwai_i(run& r, uint16_t ea);      // instructions.cpp
+    void mul(run& r, uint16_t);            // instructions.cpp
+    void swi(run& r, uint16_t);            // instructions.cpp (the three SWI)
+    void swi2(run& r, uint16_t);
+    void swi3(run& r, uint16_t);
+    void suba(run& r, uint16_t ea);
+    void subb(run& r, uint16_t ea);
+    void cmpa(run& r, uint16_t ea);
+    void cmpb(run& r, uint16_t ea);
+    void sbca(run& r, uint16_t ea);
+    void sbcb(run& r, uint16_t ea);
+    void anda(run& r, uint16_t ea);
+    void andb(run& r, uint16_t ea);
+    void bita(run& r, uint16_t ea);
+    void bitb(run& r, uint16_t ea);
+    void lda(run& r, uint16_t ea);
+    void ldb(run& r, uint16_t ea);
+    void sta(run& r, uint16_t ea);
+    void stb(run& r, uint16_t ea);
+    void eora(run& r, uint16_t ea);
+    void eorb(run& r, uint16_t ea);
+    void adca(run& r, uint16_t ea);
+    void adcb(run& r, uint16_t ea);
+    void ora(run& r, uint16_t ea);
+    void orb(run& r, uint16_t ea);
+    void adda(run& r, uint16_t ea);
+    void addb(run& r, uint16_t ea);
+    void subd(run& r, uint16_t ea);
+    void addd(run& r, uint16_t ea);
+    void cmpd(run& r, uint16_t ea);
+    void cmpx(run& r, uint16_t ea);
+    void cmpy(run& r, uint16_t ea);
+    void cmpu(run& r, uint16_t ea);
+    void cmps(run& r, uint16_t ea);
+    void ldd(run& r, uint16_t ea);
+    void ldx(run& r, uint16_t ea);
+    void ldy(run& r, uint16_t ea);
+    void ldu(run& r, uint16_t ea);
+    void lds(run& r, uint16_t ea);
+    void std_(run& r, uint16_t ea);
+    void stx(run& r, uint16_t ea);
+    void sty(run& r, uint16_t ea);
+    void stu(run& r, uint16_t ea);
+    void sts(run& r, uint16_t ea);
 
     mc6809_registers regs_;
     int32_t down_counter_ = 0;
@@ -291,6 +333,8 @@ private:
     // Heads of loops that kept changing registers (counting loops): no longer watched, until
     // the code in a window changes. Only a matter of speed; the results never depend on it.
     std::array<uint64_t, 0x10000 / 64> restless_heads_{};
+    static constexpr uint32_t no_head = 0x10000;
+    uint32_t last_restless_ = no_head;  // the last head found restless: a counting loop going round
 
     // Direct pages: host memory for reads and writes, and the state block mark of each
     // writable page (a page never spans two blocks).

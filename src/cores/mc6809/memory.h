@@ -4,19 +4,25 @@
 // idle-loop watch that the loop it is looking at is not pure.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "cores/mc6809/mc6809.h"
 
 // Left to itself the compiler keeps the indexed decode out of line, a call and a full register
 // save for what is a handful of instructions in the common form.
 #define MC6809_ALWAYS_INLINE inline __attribute__((always_inline))
 
-MC6809_ALWAYS_INLINE uint8_t mc6809e_device::read8(uint16_t address) {
+MC6809_ALWAYS_INLINE uint8_t mc6809e_device::read8(run& r, uint16_t address) {
     if (const uint8_t* page = read_pages_[unsigned(address) >> direct_page_shift]) [[likely]]
         return page[address & (direct_page_bytes - 1)];
-    return read_bus(address);
+    leave(r);
+    const uint8_t data = read_bus(address);
+    resume_after_bus(r);
+    return data;
 }
 
-MC6809_ALWAYS_INLINE void mc6809e_device::write8(uint16_t address, uint8_t data) {
+MC6809_ALWAYS_INLINE void mc6809e_device::write8(run& r, uint16_t address, uint8_t data) {
     loop_.pure = false;
     const unsigned index = address >> direct_page_shift;
     if (uint8_t* page = write_pages_[index]) [[likely]] {
@@ -24,66 +30,101 @@ MC6809_ALWAYS_INLINE void mc6809e_device::write8(uint16_t address, uint8_t data)
         *write_marks_[index] = dirty_blocks::all_stale;
         return;
     }
+    leave(r);
     bus_->write(address, data, 0xFF);
+    resume_after_bus(r);
 }
 
 // Big-endian words: the high byte first, also on the bus.
-MC6809_ALWAYS_INLINE uint16_t mc6809e_device::read16(uint16_t address) {
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::read16(run& r, uint16_t address) {
     const unsigned offset = address & (direct_page_bytes - 1);
     const uint8_t* page = read_pages_[address >> direct_page_shift];
     if (page && offset != direct_page_bytes - 1) [[likely]]
         return uint16_t(page[offset] << 8 | page[offset + 1]);
-    return uint16_t(read8(address) << 8 | read8(uint16_t(address + 1)));
+    const uint8_t high = read8(r, address);
+    return uint16_t(high << 8 | read8(r, uint16_t(address + 1)));
 }
 
-MC6809_ALWAYS_INLINE void mc6809e_device::write16(uint16_t address, uint16_t data) {
-    write8(address, uint8_t(data >> 8));
-    write8(uint16_t(address + 1), uint8_t(data));
+MC6809_ALWAYS_INLINE void mc6809e_device::write16(run& r, uint16_t address, uint16_t data) {
+    write8(r, address, uint8_t(data >> 8));
+    write8(r, uint16_t(address + 1), uint8_t(data));
+}
+
+// Instruction bytes: straight from the code window's host memory when the execution loop
+// found the whole instruction in it (direct), else one by one like any read.
+template <bool direct>
+MC6809_ALWAYS_INLINE uint8_t mc6809e_device::fetch8(run& r) {
+    if constexpr (direct) return *reinterpret_cast<const uint8_t*>(r.code_base + r.pc++);
+    else return read8(r, r.pc++);
+}
+
+template <bool direct>
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::fetch16(run& r) {
+    const uint8_t high = fetch8<direct>(r);
+    return uint16_t(high << 8 | fetch8<direct>(r));
 }
 
 // Immediate operands are read at their own address inside the instruction.
-template <mc6809_mode mode>
-MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address() {
+template <mc6809_mode mode, bool direct>
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address(run& r) {
     using m = mc6809_mode;
     if constexpr (mode == m::immediate8 || mode == m::register_pair || mode == m::register_list_s ||
                   mode == m::register_list_u) {
-        return regs_.pc++;
+        return r.pc++;
     } else if constexpr (mode == m::immediate16) {
-        uint16_t ea = regs_.pc;
-        regs_.pc += 2;
+        uint16_t ea = r.pc;
+        r.pc += 2;
         return ea;
     } else if constexpr (mode == m::direct) {
-        return uint16_t(regs_.dp << 8 | fetch8());
+        return uint16_t(regs_.dp << 8 | fetch8<direct>(r));
     } else if constexpr (mode == m::extended) {
-        return fetch16();
+        return fetch16<direct>(r);
     } else if constexpr (mode == m::indexed) {
-        return address_indexed();
+        return address_indexed<direct>(r);
     } else if constexpr (mode == m::relative8) {
-        int8_t offset = int8_t(fetch8());
-        return uint16_t(regs_.pc + offset);
+        int8_t offset = int8_t(fetch8<direct>(r));
+        return uint16_t(r.pc + offset);
     } else if constexpr (mode == m::relative16) {
-        uint16_t offset = fetch16();
-        return uint16_t(regs_.pc + offset);
+        uint16_t offset = fetch16<direct>(r);
+        return uint16_t(r.pc + offset);
     } else {
         return 0;  // inherent
     }
 }
 
-// Post-byte bits 5-6 choose X, Y, U or S.
+// What an indexed post-byte says without further bytes, looked up by the whole byte: bits 5-6
+// choose X, Y, U or S (kept as the register's byte offset in mc6809_registers); with bit 7
+// clear, bits 0-4 are a signed offset.
+struct mc6809_postbyte {
+    uint8_t reg;
+    int8_t offset;
+};
+inline constexpr auto mc6809_postbytes = [] {
+    constexpr uint8_t index_registers[4] = {offsetof(mc6809_registers, x), offsetof(mc6809_registers, y),
+                                            offsetof(mc6809_registers, u), offsetof(mc6809_registers, s)};
+    std::array<mc6809_postbyte, 256> table{};
+    for (unsigned postbyte = 0; postbyte < 256; ++postbyte)
+        table[postbyte] = {index_registers[(postbyte >> 5) & 3], int8_t(int8_t(uint8_t(postbyte << 3)) >> 3)};
+    return table;
+}();
+
 MC6809_ALWAYS_INLINE uint16_t& mc6809e_device::index_register(uint8_t postbyte) {
-    static constexpr uint16_t mc6809_registers::*index_registers[4] = {
-        &mc6809_registers::x, &mc6809_registers::y, &mc6809_registers::u, &mc6809_registers::s};
-    return regs_.*index_registers[(postbyte >> 5) & 3];
+    return *reinterpret_cast<uint16_t*>(reinterpret_cast<unsigned char*>(&regs_) + mc6809_postbytes[postbyte].reg);
 }
 
 // The indexed post-byte: bit 7 clear is a 5-bit signed offset (one cycle more), the most
-// frequent form; the others are decoded in instructions.cpp.
-MC6809_ALWAYS_INLINE uint16_t mc6809e_device::address_indexed() {
-    const uint8_t postbyte = fetch8();
-    uint16_t& r = index_register(postbyte);
+// frequent form; the others are decoded out of line (instructions.cpp), on a copy of the
+// loop's state so that the loop's own copy stays in host registers.
+template <bool direct>
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::address_indexed(run& r) {
+    const uint8_t postbyte = fetch8<direct>(r);
+    uint16_t& reg = index_register(postbyte);
     if (!(postbyte & 0x80)) [[likely]] {
-        down_counter_ -= 1;
-        return uint16_t(r + (int8_t(uint8_t(postbyte << 3)) >> 3));
+        r.icount -= 1;
+        return uint16_t(reg + mc6809_postbytes[postbyte].offset);
     }
-    return address_indexed_long(postbyte, r);
+    run copy = r;
+    const uint16_t ea = address_indexed_long(copy, postbyte, reg);
+    r = copy;
+    return ea;
 }

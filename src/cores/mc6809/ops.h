@@ -15,97 +15,102 @@
 #include "cores/mc6809/alu.h"
 #include "cores/mc6809/memory.h"
 
-template <mc6809e_device::operation op, mc6809_mode mode>
-MC6809_ALWAYS_INLINE void mc6809e_device::handler(mc6809e_device& cpu) {
-    (cpu.*op)(cpu.effective_address<mode>());
+// The operation works on a copy of the loop's state: inlined, the copy costs nothing; out of
+// line, it is what leaves the original in host registers.
+template <mc6809e_device::operation op, mc6809_mode mode, bool direct>
+MC6809_ALWAYS_INLINE void mc6809e_device::handler(mc6809e_device& cpu, run& r) {
+    const uint16_t ea = cpu.effective_address<mode, direct>(r);
+    run copy = r;
+    (cpu.*op)(copy, ea);
+    r = copy;
 }
 
 // ---- read-modify-write ------------------------------------------------------------------
 
-MC6809_ALWAYS_INLINE void mc6809e_device::neg_m(uint16_t ea) {
-    write8(ea, mc6809_alu::neg(regs_.cc, read8(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::neg_m(run& r, uint16_t ea) {
+    write8(r, ea, mc6809_alu::neg(regs_.cc, read8(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::com_m(uint16_t ea) {
-    write8(ea, mc6809_alu::com(regs_.cc, read8(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::com_m(run& r, uint16_t ea) {
+    write8(r, ea, mc6809_alu::com(regs_.cc, read8(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::lsr_m(uint16_t ea) {
-    write8(ea, mc6809_alu::lsr(regs_.cc, read8(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::lsr_m(run& r, uint16_t ea) {
+    write8(r, ea, mc6809_alu::lsr(regs_.cc, read8(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ror_m(uint16_t ea) {
-    write8(ea, mc6809_alu::ror(regs_.cc, read8(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::ror_m(run& r, uint16_t ea) {
+    write8(r, ea, mc6809_alu::ror(regs_.cc, read8(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::asr_m(uint16_t ea) {
-    write8(ea, mc6809_alu::asr(regs_.cc, read8(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::asr_m(run& r, uint16_t ea) {
+    write8(r, ea, mc6809_alu::asr(regs_.cc, read8(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::asl_m(uint16_t ea) {
-    write8(ea, mc6809_alu::asl(regs_.cc, read8(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::asl_m(run& r, uint16_t ea) {
+    write8(r, ea, mc6809_alu::asl(regs_.cc, read8(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::rol_m(uint16_t ea) {
-    write8(ea, mc6809_alu::rol(regs_.cc, read8(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::rol_m(run& r, uint16_t ea) {
+    write8(r, ea, mc6809_alu::rol(regs_.cc, read8(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::dec_m(uint16_t ea) {
-    write8(ea, mc6809_alu::dec(regs_.cc, read8(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::dec_m(run& r, uint16_t ea) {
+    write8(r, ea, mc6809_alu::dec(regs_.cc, read8(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::inc_m(uint16_t ea) {
-    write8(ea, mc6809_alu::inc(regs_.cc, read8(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::inc_m(run& r, uint16_t ea) {
+    write8(r, ea, mc6809_alu::inc(regs_.cc, read8(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::tst_m(uint16_t ea) { mc6809_alu::logic8(regs_.cc, read8(ea)); }
+MC6809_ALWAYS_INLINE void mc6809e_device::tst_m(run& r, uint16_t ea) { mc6809_alu::logic8(regs_.cc, read8(r, ea)); }
 // The chip reads the location before clearing it, like the other read-modify-write forms.
-MC6809_ALWAYS_INLINE void mc6809e_device::clr_m(uint16_t ea) {
-    read8(ea);
-    write8(ea, mc6809_alu::clr(regs_.cc));
+MC6809_ALWAYS_INLINE void mc6809e_device::clr_m(run& r, uint16_t ea) {
+    read8(r, ea);
+    write8(r, ea, mc6809_alu::clr(regs_.cc));
 }
 
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::neg_acc(uint16_t) {
+MC6809_ALWAYS_INLINE void mc6809e_device::neg_acc(run& r, uint16_t) {
     regs_.*acc = mc6809_alu::neg(regs_.cc, regs_.*acc);
 }
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::com_acc(uint16_t) {
+MC6809_ALWAYS_INLINE void mc6809e_device::com_acc(run& r, uint16_t) {
     regs_.*acc = mc6809_alu::com(regs_.cc, regs_.*acc);
 }
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::lsr_acc(uint16_t) {
+MC6809_ALWAYS_INLINE void mc6809e_device::lsr_acc(run& r, uint16_t) {
     regs_.*acc = mc6809_alu::lsr(regs_.cc, regs_.*acc);
 }
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::ror_acc(uint16_t) {
+MC6809_ALWAYS_INLINE void mc6809e_device::ror_acc(run& r, uint16_t) {
     regs_.*acc = mc6809_alu::ror(regs_.cc, regs_.*acc);
 }
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::asr_acc(uint16_t) {
+MC6809_ALWAYS_INLINE void mc6809e_device::asr_acc(run& r, uint16_t) {
     regs_.*acc = mc6809_alu::asr(regs_.cc, regs_.*acc);
 }
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::asl_acc(uint16_t) {
+MC6809_ALWAYS_INLINE void mc6809e_device::asl_acc(run& r, uint16_t) {
     regs_.*acc = mc6809_alu::asl(regs_.cc, regs_.*acc);
 }
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::rol_acc(uint16_t) {
+MC6809_ALWAYS_INLINE void mc6809e_device::rol_acc(run& r, uint16_t) {
     regs_.*acc = mc6809_alu::rol(regs_.cc, regs_.*acc);
 }
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::dec_acc(uint16_t) {
+MC6809_ALWAYS_INLINE void mc6809e_device::dec_acc(run& r, uint16_t) {
     regs_.*acc = mc6809_alu::dec(regs_.cc, regs_.*acc);
 }
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::inc_acc(uint16_t) {
+MC6809_ALWAYS_INLINE void mc6809e_device::inc_acc(run& r, uint16_t) {
     regs_.*acc = mc6809_alu::inc(regs_.cc, regs_.*acc);
 }
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::tst_acc(uint16_t) { mc6809_alu::logic8(regs_.cc, regs_.*acc); }
+MC6809_ALWAYS_INLINE void mc6809e_device::tst_acc(run& r, uint16_t) { mc6809_alu::logic8(regs_.cc, regs_.*acc); }
 template <uint8_t mc6809_registers::*acc>
-MC6809_ALWAYS_INLINE void mc6809e_device::clr_acc(uint16_t) { regs_.*acc = mc6809_alu::clr(regs_.cc); }
+MC6809_ALWAYS_INLINE void mc6809e_device::clr_acc(run& r, uint16_t) { regs_.*acc = mc6809_alu::clr(regs_.cc); }
 
 // ---- flow of control --------------------------------------------------------------------
 
 // JMP and LBRA: the address form already computed the target.
-MC6809_ALWAYS_INLINE void mc6809e_device::jmp(uint16_t ea) { regs_.pc = ea; }
+MC6809_ALWAYS_INLINE void mc6809e_device::jmp(run& r, uint16_t ea) { r.pc = ea; }
 
 // JSR, BSR and LBSR.
-MC6809_ALWAYS_INLINE void mc6809e_device::jsr(uint16_t ea) {
-    push16(regs_.s, regs_.pc);
-    regs_.pc = ea;
+MC6809_ALWAYS_INLINE void mc6809e_device::jsr(run& r, uint16_t ea) {
+    push16(r, regs_.s, r.pc);
+    r.pc = ea;
 }
 
 // Conditions in opcode order; odd codes are the complement of the even one before them.
@@ -129,173 +134,180 @@ MC6809_ALWAYS_INLINE bool mc6809e_device::holds() const {
 
 // A branch back to an earlier address may close a polling loop: the watch in idle_loop.cpp
 // looks at it once the branch is complete.
-MC6809_ALWAYS_INLINE void mc6809e_device::take_branch(uint16_t target) {
-    const bool backward = target < regs_.pc;
-    regs_.pc = target;
-    if (backward && !restless(target)) watch_loop();
+MC6809_ALWAYS_INLINE void mc6809e_device::take_branch(run& r, uint16_t target) {
+    const bool backward = target < r.pc;
+    r.pc = target;
+    if (!backward || target == last_restless_) return;
+    if (restless(target)) {
+        last_restless_ = target;
+        return;
+    }
+    run copy = r;
+    watch_loop(copy);
+    r = copy;
 }
 
 template <int condition>
-MC6809_ALWAYS_INLINE void mc6809e_device::branch(uint16_t ea) {
-    if (holds<condition>()) take_branch(ea);
+MC6809_ALWAYS_INLINE void mc6809e_device::branch(run& r, uint16_t ea) {
+    if (holds<condition>()) take_branch(r, ea);
 }
 
 // A taken long conditional branch costs one cycle more.
 template <int condition>
-MC6809_ALWAYS_INLINE void mc6809e_device::long_branch(uint16_t ea) {
+MC6809_ALWAYS_INLINE void mc6809e_device::long_branch(run& r, uint16_t ea) {
     if (holds<condition>()) {
-        down_counter_ -= 1;
-        take_branch(ea);
+        r.icount -= 1;
+        take_branch(r, ea);
     }
 }
 
-MC6809_ALWAYS_INLINE void mc6809e_device::rts(uint16_t) { regs_.pc = pull16(regs_.s); }
+MC6809_ALWAYS_INLINE void mc6809e_device::rts(run& r, uint16_t) { r.pc = pull16(r, regs_.s); }
 
 // ---- miscellaneous ----------------------------------------------------------------------
 
-MC6809_ALWAYS_INLINE void mc6809e_device::abx(uint16_t) { regs_.x = uint16_t(regs_.x + regs_.b); }
-MC6809_ALWAYS_INLINE void mc6809e_device::orcc_i(uint16_t ea) { regs_.cc |= read8(ea); }
-MC6809_ALWAYS_INLINE void mc6809e_device::andcc_i(uint16_t ea) { regs_.cc &= read8(ea); }
+MC6809_ALWAYS_INLINE void mc6809e_device::abx(run& r, uint16_t) { regs_.x = uint16_t(regs_.x + regs_.b); }
+MC6809_ALWAYS_INLINE void mc6809e_device::orcc_i(run& r, uint16_t ea) { regs_.cc |= read8(r, ea); }
+MC6809_ALWAYS_INLINE void mc6809e_device::andcc_i(run& r, uint16_t ea) { regs_.cc &= read8(r, ea); }
 
 // Sources differ on V after SEX; it is cleared here, as a sign-extended D cannot overflow.
-MC6809_ALWAYS_INLINE void mc6809e_device::sex(uint16_t) {
+MC6809_ALWAYS_INLINE void mc6809e_device::sex(run& r, uint16_t) {
     regs_.a = (regs_.b & 0x80) ? 0xFF : 0x00;
     mc6809_alu::logic16(regs_.cc, regs_.d());
 }
 
 // LEAX and LEAY set Z so that they can count loops; LEAS and LEAU leave the flags alone.
-MC6809_ALWAYS_INLINE void mc6809e_device::leax(uint16_t ea) {
+MC6809_ALWAYS_INLINE void mc6809e_device::leax(run& r, uint16_t ea) {
     regs_.x = ea;
     regs_.cc = uint8_t((regs_.cc & ~cc_bits::z) | (ea == 0 ? cc_bits::z : 0));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::leay(uint16_t ea) {
+MC6809_ALWAYS_INLINE void mc6809e_device::leay(run& r, uint16_t ea) {
     regs_.y = ea;
     regs_.cc = uint8_t((regs_.cc & ~cc_bits::z) | (ea == 0 ? cc_bits::z : 0));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::leas(uint16_t ea) {
+MC6809_ALWAYS_INLINE void mc6809e_device::leas(run& r, uint16_t ea) {
     regs_.s = ea;
     nmi_armed_ = true;
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::leau(uint16_t ea) { regs_.u = ea; }
+MC6809_ALWAYS_INLINE void mc6809e_device::leau(run& r, uint16_t ea) { regs_.u = ea; }
 
 // ---- register and memory ----------------------------------------------------------------
 
-MC6809_ALWAYS_INLINE void mc6809e_device::suba(uint16_t ea) {
-    regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, read8(ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::suba(run& r, uint16_t ea) {
+    regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, read8(r, ea), 0);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::subb(uint16_t ea) {
-    regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, read8(ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::subb(run& r, uint16_t ea) {
+    regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, read8(r, ea), 0);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpa(uint16_t ea) {
-    mc6809_alu::sub8(regs_.cc, regs_.a, read8(ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpa(run& r, uint16_t ea) {
+    mc6809_alu::sub8(regs_.cc, regs_.a, read8(r, ea), 0);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpb(uint16_t ea) {
-    mc6809_alu::sub8(regs_.cc, regs_.b, read8(ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpb(run& r, uint16_t ea) {
+    mc6809_alu::sub8(regs_.cc, regs_.b, read8(r, ea), 0);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::sbca(uint16_t ea) {
-    regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, read8(ea), regs_.cc & cc_bits::c);
+MC6809_ALWAYS_INLINE void mc6809e_device::sbca(run& r, uint16_t ea) {
+    regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, read8(r, ea), regs_.cc & cc_bits::c);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::sbcb(uint16_t ea) {
-    regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, read8(ea), regs_.cc & cc_bits::c);
+MC6809_ALWAYS_INLINE void mc6809e_device::sbcb(run& r, uint16_t ea) {
+    regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, read8(r, ea), regs_.cc & cc_bits::c);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::anda(uint16_t ea) {
-    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a & read8(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::anda(run& r, uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a & read8(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::andb(uint16_t ea) {
-    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b & read8(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::andb(run& r, uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b & read8(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::bita(uint16_t ea) {
-    mc6809_alu::logic8(regs_.cc, regs_.a & read8(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::bita(run& r, uint16_t ea) {
+    mc6809_alu::logic8(regs_.cc, regs_.a & read8(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::bitb(uint16_t ea) {
-    mc6809_alu::logic8(regs_.cc, regs_.b & read8(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::bitb(run& r, uint16_t ea) {
+    mc6809_alu::logic8(regs_.cc, regs_.b & read8(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::lda(uint16_t ea) {
-    regs_.a = mc6809_alu::logic8(regs_.cc, read8(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::lda(run& r, uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, read8(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldb(uint16_t ea) {
-    regs_.b = mc6809_alu::logic8(regs_.cc, read8(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::ldb(run& r, uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, read8(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::sta(uint16_t ea) {
-    write8(ea, mc6809_alu::logic8(regs_.cc, regs_.a));
+MC6809_ALWAYS_INLINE void mc6809e_device::sta(run& r, uint16_t ea) {
+    write8(r, ea, mc6809_alu::logic8(regs_.cc, regs_.a));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::stb(uint16_t ea) {
-    write8(ea, mc6809_alu::logic8(regs_.cc, regs_.b));
+MC6809_ALWAYS_INLINE void mc6809e_device::stb(run& r, uint16_t ea) {
+    write8(r, ea, mc6809_alu::logic8(regs_.cc, regs_.b));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::eora(uint16_t ea) {
-    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a ^ read8(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::eora(run& r, uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a ^ read8(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::eorb(uint16_t ea) {
-    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b ^ read8(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::eorb(run& r, uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b ^ read8(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::adca(uint16_t ea) {
-    regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, read8(ea), regs_.cc & cc_bits::c);
+MC6809_ALWAYS_INLINE void mc6809e_device::adca(run& r, uint16_t ea) {
+    regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, read8(r, ea), regs_.cc & cc_bits::c);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::adcb(uint16_t ea) {
-    regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, read8(ea), regs_.cc & cc_bits::c);
+MC6809_ALWAYS_INLINE void mc6809e_device::adcb(run& r, uint16_t ea) {
+    regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, read8(r, ea), regs_.cc & cc_bits::c);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ora(uint16_t ea) {
-    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a | read8(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::ora(run& r, uint16_t ea) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a | read8(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::orb(uint16_t ea) {
-    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b | read8(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::orb(run& r, uint16_t ea) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b | read8(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::adda(uint16_t ea) {
-    regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, read8(ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::adda(run& r, uint16_t ea) {
+    regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, read8(r, ea), 0);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::addb(uint16_t ea) {
-    regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, read8(ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::addb(run& r, uint16_t ea) {
+    regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, read8(r, ea), 0);
 }
 
-MC6809_ALWAYS_INLINE void mc6809e_device::subd(uint16_t ea) {
-    regs_.set_d(mc6809_alu::sub16(regs_.cc, regs_.d(), read16(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::subd(run& r, uint16_t ea) {
+    regs_.set_d(mc6809_alu::sub16(regs_.cc, regs_.d(), read16(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::addd(uint16_t ea) {
-    regs_.set_d(mc6809_alu::add16(regs_.cc, regs_.d(), read16(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::addd(run& r, uint16_t ea) {
+    regs_.set_d(mc6809_alu::add16(regs_.cc, regs_.d(), read16(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpd(uint16_t ea) {
-    mc6809_alu::sub16(regs_.cc, regs_.d(), read16(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpd(run& r, uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.d(), read16(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpx(uint16_t ea) {
-    mc6809_alu::sub16(regs_.cc, regs_.x, read16(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpx(run& r, uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.x, read16(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpy(uint16_t ea) {
-    mc6809_alu::sub16(regs_.cc, regs_.y, read16(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpy(run& r, uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.y, read16(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpu(uint16_t ea) {
-    mc6809_alu::sub16(regs_.cc, regs_.u, read16(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpu(run& r, uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.u, read16(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmps(uint16_t ea) {
-    mc6809_alu::sub16(regs_.cc, regs_.s, read16(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::cmps(run& r, uint16_t ea) {
+    mc6809_alu::sub16(regs_.cc, regs_.s, read16(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldd(uint16_t ea) {
-    regs_.set_d(mc6809_alu::logic16(regs_.cc, read16(ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::ldd(run& r, uint16_t ea) {
+    regs_.set_d(mc6809_alu::logic16(regs_.cc, read16(r, ea)));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldx(uint16_t ea) {
-    regs_.x = mc6809_alu::logic16(regs_.cc, read16(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::ldx(run& r, uint16_t ea) {
+    regs_.x = mc6809_alu::logic16(regs_.cc, read16(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldy(uint16_t ea) {
-    regs_.y = mc6809_alu::logic16(regs_.cc, read16(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::ldy(run& r, uint16_t ea) {
+    regs_.y = mc6809_alu::logic16(regs_.cc, read16(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldu(uint16_t ea) {
-    regs_.u = mc6809_alu::logic16(regs_.cc, read16(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::ldu(run& r, uint16_t ea) {
+    regs_.u = mc6809_alu::logic16(regs_.cc, read16(r, ea));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::lds(uint16_t ea) {
-    regs_.s = mc6809_alu::logic16(regs_.cc, read16(ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::lds(run& r, uint16_t ea) {
+    regs_.s = mc6809_alu::logic16(regs_.cc, read16(r, ea));
     nmi_armed_ = true;
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::std_(uint16_t ea) {
-    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.d()));
+MC6809_ALWAYS_INLINE void mc6809e_device::std_(run& r, uint16_t ea) {
+    write16(r, ea, mc6809_alu::logic16(regs_.cc, regs_.d()));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::stx(uint16_t ea) {
-    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.x));
+MC6809_ALWAYS_INLINE void mc6809e_device::stx(run& r, uint16_t ea) {
+    write16(r, ea, mc6809_alu::logic16(regs_.cc, regs_.x));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::sty(uint16_t ea) {
-    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.y));
+MC6809_ALWAYS_INLINE void mc6809e_device::sty(run& r, uint16_t ea) {
+    write16(r, ea, mc6809_alu::logic16(regs_.cc, regs_.y));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::stu(uint16_t ea) {
-    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.u));
+MC6809_ALWAYS_INLINE void mc6809e_device::stu(run& r, uint16_t ea) {
+    write16(r, ea, mc6809_alu::logic16(regs_.cc, regs_.u));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::sts(uint16_t ea) {
-    write16(ea, mc6809_alu::logic16(regs_.cc, regs_.s));
+MC6809_ALWAYS_INLINE void mc6809e_device::sts(run& r, uint16_t ea) {
+    write16(r, ea, mc6809_alu::logic16(regs_.cc, regs_.s));
 }

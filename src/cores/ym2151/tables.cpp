@@ -48,6 +48,13 @@ ym2151_tables build_tables() {
     }
     for (int i = 0; i < 256; ++i)
         t.exp[i] = static_cast<uint16_t>(std::lround(8191.0 * std::exp2(-i / 256.0)));
+    for (int i = 0; i < 1024; ++i)
+        t.sine_total[i] = static_cast<uint16_t>((t.log_sine[i] & 0x7FFF) + (t.log_sine[i] & 0x8000 ? t.level_negative : 0));
+    for (uint32_t s = 0; s < t.level_negative; ++s) {
+        const int level = t.exp[s & 255] >> (s >> 8);
+        t.level[s] = static_cast<int16_t>(level);
+        t.level[s + t.level_negative] = static_cast<int16_t>(-level);
+    }
     const double a4_step = 440.0 * 64.0 / reference_clock * 1048576.0;
     for (int i = 0; i < 768; ++i)
         t.note_step[i] = static_cast<uint32_t>(std::lround(a4_step * 8.0 * std::exp2((i - a4_position) / 768.0)));

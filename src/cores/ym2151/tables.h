@@ -13,6 +13,14 @@ struct ym2151_tables {
     // exp[a & 255] >> (a >> 8).
     uint16_t exp[256];
 
+    // Both of the above in one look-up for the sample path: an operator at log-sine position i
+    // under attenuation a (at most ym2151_inaudible) gives level[sine_total[i] + a], the signed
+    // output exp[s & 255] >> (s >> 8) of s = (log_sine[i] & 0x7FFF) + a. sine_total holds the
+    // log-sine value, plus level_negative for the negative half wave.
+    static constexpr uint32_t level_negative = 22 << 8;  // above every log-sine value + attenuation
+    uint16_t sine_total[1024];
+    int16_t level[2 * level_negative];
+
     // Phase step of octave 7 for each 1/64-semitone position within the octave (12 notes × 64
     // key fractions, C# first). Lower octaves shift it right.
     uint32_t note_step[768];

@@ -7,6 +7,7 @@
 // give the same samples.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cores/ym2151/registers.h"
@@ -53,6 +54,9 @@ public:
     // --- generate.cpp: the sample path ---
     // One sample per output, each in the signed 16-bit range as the DAC receives it.
     void generate(int32_t& left, int32_t& right);
+    // `count` samples of each output: the same as as many calls of the one above, rendered a
+    // channel at a time over stretches where no operator's step or attenuation changes.
+    void generate(int32_t* left, int32_t* right, size_t count);
 
     // The registers and running values, silent channels' phases brought up to date.
     const ym2151_registers& state();
@@ -104,9 +108,15 @@ private:
     void step_noise();
 
     // generate.cpp
-    using channel_renderer = int32_t (*)(const ym2151_tables&, uint32_t noise_lfsr, ym2151_channel&);
+    // A channel's output for `count` samples added to `out` (noise_lfsr: the noise generator
+    // at each).
+    using channel_renderer = void (*)(const ym2151_tables&, const uint32_t* noise_lfsr, ym2151_channel&,
+                                      int32_t* out, int count);
     template <int algorithm, bool noise>
-    static int32_t render_channel(const ym2151_tables& t, uint32_t noise_lfsr, ym2151_channel& ch);
+    static void render_channel(const ym2151_tables& t, const uint32_t* noise_lfsr, ym2151_channel& ch,
+                               int32_t* out, int count);
+    static constexpr size_t max_block = 64;
+    int steady_samples(int limit) const;
     void select_renderer(int channel);
     static int32_t dac(int32_t value);
 

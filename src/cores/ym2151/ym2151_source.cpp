@@ -1,6 +1,8 @@
 // The YM2151 engine driven in emulated time.
 #include "cores/ym2151/ym2151_source.h"
 
+#include <iterator>
+
 #include "emu/running_machine.h"
 #include "emu/state_io.h"
 
@@ -31,10 +33,13 @@ void ym2151_source::reset() {
 }
 
 void ym2151_source::generate(float* out, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        int32_t left = 0, right = 0;
-        engine_.generate(left, right);
-        out[i] = float(left + right) / 65536.0f;
+    int32_t left[256], right[256];
+    while (count > 0) {
+        const size_t n = count < std::size(left) ? count : std::size(left);
+        engine_.generate(left, right, n);
+        for (size_t i = 0; i < n; ++i) out[i] = float(left[i] + right[i]) / 65536.0f;
+        out += n;
+        count -= n;
     }
 }
 
