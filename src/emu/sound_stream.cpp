@@ -16,6 +16,13 @@ uint64_t sample_counter::advance(const emu_time& elapsed, const sample_rate& rat
     const wide span = wide(uint64_t(elapsed.seconds)) * attoseconds + wide(uint64_t(elapsed.attoseconds));
     const wide unit = wide(rate.denominator) * attoseconds;
     const wide total = span * rate.numerator + remainder_;
+    // Spans between two writes of a sound chip are short: one 64-bit division then serves,
+    // rather than the much longer 128-bit one.
+    if ((total >> 64) == 0 && (unit >> 64) == 0) {
+        const uint64_t total64 = uint64_t(total), unit64 = uint64_t(unit);
+        remainder_ = total64 % unit64;
+        return total64 / unit64;
+    }
     remainder_ = total % unit;
     return uint64_t(total / unit);
 }
