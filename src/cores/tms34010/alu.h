@@ -7,13 +7,14 @@
 
 namespace tms34010 {
 
-inline void set_nz(uint32_t& st, uint32_t value) {
-    st = (st & ~(st_n | st_z)) | (value & st_n) | (value == 0 ? st_z : 0);
-}
+// N and Z of a result as they stand in ST: one selection (Z alone for 0, else N from the sign).
+inline uint32_t nz_of(uint32_t value) { return value ? value & st_n : st_z; }
+
+inline void set_nz(uint32_t& st, uint32_t value) { st = (st & ~(st_n | st_z)) | nz_of(value); }
 
 // Loads into a register: N and Z from the value, V cleared, C kept.
 inline void set_nz_clear_v(uint32_t& st, uint32_t value) {
-    st = (st & ~(st_n | st_z | st_v)) | (value & st_n) | (value == 0 ? st_z : 0);
+    st = (st & ~(st_n | st_z | st_v)) | nz_of(value);
 }
 
 inline void set_z(uint32_t& st, bool zero) { st = (st & ~st_z) | (zero ? st_z : 0); }
@@ -25,8 +26,7 @@ inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_i
     uint64_t sum = uint64_t(a) + b + carry_in;
     uint32_t result = uint32_t(sum);
     uint32_t overflow = ~(a ^ b) & (a ^ result);
-    st = (st & ~st_flags) | (result & st_n) | (uint32_t(result == 0) << 29) | (uint32_t(sum >> 32) << 30) |
-         ((overflow >> 3) & st_v);
+    st = (st & ~st_flags) | nz_of(result) | (uint32_t(sum >> 32) << 30) | ((overflow >> 3) & st_v);
     return result;
 }
 
@@ -35,7 +35,7 @@ inline uint32_t sub_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t borrow_
     uint32_t result = a - b - borrow_in;
     uint32_t borrow = uint64_t(a) < uint64_t(b) + borrow_in;
     uint32_t overflow = (a ^ b) & (a ^ result);
-    st = (st & ~st_flags) | (result & st_n) | (uint32_t(result == 0) << 29) | (borrow << 30) | ((overflow >> 3) & st_v);
+    st = (st & ~st_flags) | nz_of(result) | (borrow << 30) | ((overflow >> 3) & st_v);
     return result;
 }
 

@@ -91,13 +91,12 @@ void tms34010_device::run_in_page(const uint16_t* code) {
 #undef TMS34010_INLINE_FORM
 #undef TMS34010_HANDLER_CALL
     };
-    uint16_t op;
+    // The entry of the instruction running (its opcode is its index in the table).
     const tms34010_run_entry* e;
 #define NEXT_INSTRUCTION                                         \
     do {                                                         \
         if (icount <= 0 || at >= direct_page_words) goto leave;  \
-        op = code[at++];                                         \
-        e = &table[op];                                          \
+        e = &table[code[at++]];                                  \
         icount -= e->cycles;                                     \
         ++executed;                                              \
         goto* forms[e->id];                                      \
@@ -105,8 +104,7 @@ void tms34010_device::run_in_page(const uint16_t* code) {
 
     // The first instruction runs whatever the count: taking an interrupt may just have used up
     // the slice, and the interrupt's first instruction still runs in it.
-    op = code[at++];
-    e = &table[op];
+    e = &table[code[at++]];
     icount -= e->cycles;
     ++executed;
     goto* forms[e->id];
@@ -142,7 +140,7 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         if (condition_true(st, e->k)) {
             icount -= 1;
             const uint32_t branch = page_start + uint32_t((at - 1) * 16);
-            at += ptrdiff_t(int8_t(op));
+            at += ptrdiff_t(int8_t(e->rs));
             const uint32_t target = page_start + uint32_t(at * 16);
             if (note_jump(branch, target)) {
                 hand_back();
@@ -237,9 +235,11 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         goto resume;
     }
 
-    call_handler:
+    call_handler: {
         hand_back();
+        const uint16_t op = uint16_t(e - table);
         decode_->entry[op].handler(*this, op);
+    }
     resume:
         // The handler may have moved the PC anywhere, asked for an interrupt check, or
         // (through the bus) cut the slice.
