@@ -21,21 +21,28 @@ inline void set_z(uint32_t& st, bool zero) { st = (st & ~st_z) | (zero ? st_z : 
 
 inline void set_c(uint32_t& st, bool carry) { st = (st & ~st_c) | (carry ? st_c : 0); }
 
-// a + b + carry_in with all four flags: C is the carry out of bit 31.
+// a + b + carry_in with all four flags: C is the carry out of bit 31, V the signed overflow. Both
+// come from the host's own add (the overflow builtins) in two steps for the carry in; at most
+// one step carries, and the signed steps overflow together only when the second undoes the first.
 inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_in) {
-    uint64_t sum = uint64_t(a) + b + carry_in;
-    uint32_t result = uint32_t(sum);
-    uint32_t overflow = ~(a ^ b) & (a ^ result);
-    st = (st & ~st_flags) | nz_of(result) | (uint32_t(sum >> 32) << 30) | ((overflow >> 3) & st_v);
+    uint32_t partial, result;
+    const bool carry = __builtin_add_overflow(a, b, &partial) | __builtin_add_overflow(partial, carry_in, &result);
+    int32_t signed_partial, signed_result;
+    const bool overflow = __builtin_add_overflow(int32_t(a), int32_t(b), &signed_partial) ^
+                          __builtin_add_overflow(signed_partial, int32_t(carry_in), &signed_result);
+    st = (st & ~st_flags) | nz_of(result) | (carry ? st_c : 0) | (overflow ? st_v : 0);
     return result;
 }
 
-// a - b - borrow_in with all four flags: C is the borrow (b + borrow_in exceeds a unsigned).
+// a - b - borrow_in with all four flags: C is the borrow (b + borrow_in exceeds a unsigned), V
+// the signed overflow, taken as in add_flags.
 inline uint32_t sub_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t borrow_in) {
-    uint32_t result = a - b - borrow_in;
-    uint32_t borrow = uint64_t(a) < uint64_t(b) + borrow_in;
-    uint32_t overflow = (a ^ b) & (a ^ result);
-    st = (st & ~st_flags) | nz_of(result) | (borrow << 30) | ((overflow >> 3) & st_v);
+    uint32_t partial, result;
+    const bool borrow = __builtin_sub_overflow(a, b, &partial) | __builtin_sub_overflow(partial, borrow_in, &result);
+    int32_t signed_partial, signed_result;
+    const bool overflow = __builtin_sub_overflow(int32_t(a), int32_t(b), &signed_partial) ^
+                          __builtin_sub_overflow(signed_partial, int32_t(borrow_in), &signed_result);
+    st = (st & ~st_flags) | nz_of(result) | (borrow ? st_c : 0) | (overflow ? st_v : 0);
     return result;
 }
 
