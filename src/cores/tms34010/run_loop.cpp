@@ -46,12 +46,18 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     size_t at = (regs_.pc - page_start) >> 4;
     int32_t icount = icount_;
     uint32_t st = regs_.st;
-    uint64_t executed = instructions_done_;
+    // The instruction count less `at`: each fetch moves both by one, so only the forms moving
+    // `at` further (immediate words, jumps) touch this.
+    uint64_t executed_less_at = instructions_done_ - at;
+    const auto advance = [&](ptrdiff_t words) {
+        at += words;
+        executed_less_at -= words;
+    };
     const auto hand_back = [&] {
         regs_.pc = page_start + uint32_t(at * 16);
         icount_ = icount;
         regs_.st = st;
-        instructions_done_ = executed;
+        instructions_done_ = executed_less_at + at;
     };
     // The fields (0 and 1) as the inline moves take them: the size when it is 16 or 32 bits
     // outside the shift-register transfer mode, else 0 for the handler; and FE, which only a
@@ -73,7 +79,7 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     const auto take_back = [&] {
         icount = icount_;
         st = regs_.st;
-        executed = instructions_done_;
+        executed_less_at = instructions_done_ - at;
         if (fields_source() != fields_from) read_fields();
     };
     // An immediate long or absolute address at `at`, low word first (both words in the page).
@@ -98,7 +104,6 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         if (icount <= 0 || at >= direct_page_words) goto leave;  \
         e = &table[code[at++]];                                  \
         icount -= e->cycles;                                     \
-        ++executed;                                              \
         goto* forms[e->id];                                      \
     } while (false)
 
@@ -106,7 +111,6 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     // the slice, and the interrupt's first instruction still runs in it.
     e = &table[code[at++]];
     icount -= e->cycles;
-    ++executed;
     goto* forms[e->id];
 
     // Register to register.
@@ -140,7 +144,7 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         if (condition_true(st, e->k)) {
             icount -= 1;
             const uint32_t branch = page_start + uint32_t((at - 1) * 16);
-            at += ptrdiff_t(int8_t(e->rs));
+            advance(int8_t(e->rs));
             const uint32_t target = page_start + uint32_t(at * 16);
             if (note_jump(branch, target)) {
                 hand_back();
@@ -152,22 +156,24 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     form_dsj:
         if (at >= direct_page_words) goto call_handler;
         {
-            const ptrdiff_t disp = int16_t(code[at++]);
+            const ptrdiff_t disp = int16_t(code[at]);
+            advance(1);
             if (--r[e->rd] != 0) {
-                at += disp;
+                advance(disp);
                 icount -= 1;
             }
         }
         NEXT_INSTRUCTION;
     form_dsjs:
-        if (--r[e->rd] != 0) at += ptrdiff_t(int8_t(e->k));
+        if (--r[e->rd] != 0) advance(int8_t(e->k));
         else icount -= 1;
         NEXT_INSTRUCTION;
 
     // Immediates, and moves of 16- and 32-bit fields in direct pages.
     form_movi_iw_rd: {
         if (at >= direct_page_words) goto call_handler;
-        const uint32_t value = uint32_t(int32_t(int16_t(code[at++])));
+        const uint32_t value = uint32_t(int32_t(int16_t(code[at])));
+        advance(1);
         r[e->rd] = value;
         set_nz_clear_v(st, value);
         NEXT_INSTRUCTION;
@@ -175,7 +181,7 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     form_movi_il_rd: {
         if (at + 1 >= direct_page_words) goto call_handler;
         const uint32_t value = long_at(at);
-        at += 2;
+        advance(2);
         r[e->rd] = value;
         set_nz_clear_v(st, value);
         NEXT_INSTRUCTION;
@@ -186,7 +192,7 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         const move_field field = fields[e->k];
         const uint16_t* source = field.size ? direct_source(address, field.size) : nullptr;
         if (!source) goto call_handler;
-        at += 2;
+        advance(2);
         const uint32_t value = read_direct(source, field.size, field.extend, icount);
         r[e->rd] = value;
         set_nz_clear_v(st, value);
