@@ -36,7 +36,10 @@ void tms34010_device::step() {
     entry.handler(*this, op);
 }
 
-void tms34010_device::run_in_page(const uint16_t* code) {
+// Without cross-jumping, so that every form keeps its own fetch and dispatch instead of the
+// compiler folding them back into one shared jump (one more branch an instruction, and one
+// indirect jump the host predicts for all of them).
+[[gnu::optimize("no-crossjumping")]] void tms34010_device::run_in_page(const uint16_t* code) {
     constexpr uint32_t page_bits = 1u << direct_page_shift;
     const tms34010_run_entry* const table = decode_->run;
     auto& r = regs_.r;
