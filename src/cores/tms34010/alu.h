@@ -17,6 +17,9 @@ inline void set_nz_clear_v(uint32_t& st, uint32_t value) {
     st = (st & ~(st_n | st_z | st_v)) | nz_of(value);
 }
 
+// C and V as they stand in ST (bits 30 and 28), put together before the one shift.
+inline uint32_t carry_overflow(bool carry, bool overflow) { return (uint32_t(carry) * 4 + uint32_t(overflow)) << 28; }
+
 inline void set_z(uint32_t& st, bool zero) { st = (st & ~st_z) | (zero ? st_z : 0); }
 
 inline void set_c(uint32_t& st, bool carry) { st = (st & ~st_c) | (carry ? st_c : 0); }
@@ -30,7 +33,7 @@ inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_i
     int32_t signed_partial, signed_result;
     const bool overflow = __builtin_add_overflow(int32_t(a), int32_t(b), &signed_partial) ^
                           __builtin_add_overflow(signed_partial, int32_t(carry_in), &signed_result);
-    st = (st & ~st_flags) | nz_of(result) | (carry ? st_c : 0) | (overflow ? st_v : 0);
+    st = (st & ~st_flags) | nz_of(result) | carry_overflow(carry, overflow);
     return result;
 }
 
@@ -42,7 +45,7 @@ inline uint32_t sub_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t borrow_
     int32_t signed_partial, signed_result;
     const bool overflow = __builtin_sub_overflow(int32_t(a), int32_t(b), &signed_partial) ^
                           __builtin_sub_overflow(signed_partial, int32_t(borrow_in), &signed_result);
-    st = (st & ~st_flags) | nz_of(result) | (borrow ? st_c : 0) | (overflow ? st_v : 0);
+    st = (st & ~st_flags) | nz_of(result) | carry_overflow(borrow, overflow);
     return result;
 }
 
