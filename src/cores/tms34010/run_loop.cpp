@@ -146,8 +146,15 @@ void tms34010_device::step() {
     form_jr_short:
         if (condition_true(st, e->k)) {
             icount -= 1;
-            const uint32_t branch = page_start + uint32_t((at - 1) * 16);
-            advance(int8_t(e->rs));
+            const ptrdiff_t words = int8_t(e->rs);
+            const size_t branch_at = at - 1;
+            advance(words);
+            // Forward within the page: past the branch without working out the addresses.
+            if (words >= 0 && at < direct_page_words) {
+                note_forward_jump();
+                NEXT_INSTRUCTION;
+            }
+            const uint32_t branch = page_start + uint32_t(branch_at * 16);
             const uint32_t target = page_start + uint32_t(at * 16);
             if (note_jump(branch, target)) {
                 hand_back();

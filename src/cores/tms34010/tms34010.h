@@ -165,12 +165,14 @@ private:
     // Instructions in one trip of the loop from `head` to the jump at `branch` when all of
     // them only read memory and registers and write registers (those in `written`); 0 if not.
     int pure_loop_length(uint32_t head, uint32_t branch, uint32_t& written) const;
+    // A taken forward jump leaves any loop being watched.
+    void note_forward_jump() { ++effects_; }
     // A taken jump: a backward one may close an idle loop, a forward one leaves it. The loop
     // being watched, once found busy, is passed over here without a call on every trip. True
     // when backward_jump must look at the jump.
     bool note_jump(uint32_t branch, uint32_t target) {
         if (target > branch) {
-            ++effects_;
+            note_forward_jump();
             return false;
         }
         return idle_.length != 0 || branch != idle_.branch || target != idle_.head;
