@@ -62,18 +62,12 @@ void tms34010_device::step() {
         regs_.st = st;
         instructions_done_ = executed_less_at + at;
     };
-    // The fields (0 and 1) as the inline moves take them: the size when it is 16 or 32 bits
-    // outside the shift-register transfer mode, else 0 for the handler; and FE, which only a
-    // 16-bit field uses here. Only handlers change ST's field bits or the mode: they are read
-    // again when a handler has.
-    struct move_field {
-        int size;
-        bool extend;
-    } fields[2];
+    // The move fields, read again only when a handler changed ST's field bits or the mode.
+    move_field* const fields = run_fields_;
     const auto fields_source = [&] { return (st & 0xFFF) | (shiftreg_mode_ ? 0x1000u : 0); };
-    uint32_t fields_from = 0;
-    const auto read_fields = [&] {
-        fields_from = fields_source();
+    const auto check_fields = [&] {
+        if (fields_source() == run_fields_from_) return;
+        run_fields_from_ = fields_source();
         for (int f = 0; f < 2; ++f) {
             const int size = tms34010::field_size(st, f);
             fields[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0, field_extends(st, f)};
@@ -83,11 +77,11 @@ void tms34010_device::step() {
         icount = icount_;
         st = regs_.st;
         executed_less_at = instructions_done_ - at;
-        if (fields_source() != fields_from) read_fields();
+        check_fields();
     };
     // An immediate long or absolute address at `at`, low word first (both words in the page).
     const auto long_at = [&](size_t index) { return code[index] | (uint32_t(code[index + 1]) << 16); };
-    read_fields();
+    check_fields();
 
     // Threaded dispatch: each form ends by fetching and jumping to the next, through a table
     // of label addresses (a GNU extension) indexed by the handler's number.
