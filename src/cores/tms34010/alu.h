@@ -7,35 +7,45 @@
 
 namespace tms34010 {
 
-inline void set_nz(uint32_t& st, uint32_t value) {
-    st = (st & ~(st_n | st_z)) | (value & st_n) | (value == 0 ? st_z : 0);
-}
+// N and Z of a result as they stand in ST: one selection (Z alone for 0, else N from the sign).
+inline uint32_t nz_of(uint32_t value) { return value ? value & st_n : st_z; }
+
+inline void set_nz(uint32_t& st, uint32_t value) { st = (st & ~(st_n | st_z)) | nz_of(value); }
 
 // Loads into a register: N and Z from the value, V cleared, C kept.
 inline void set_nz_clear_v(uint32_t& st, uint32_t value) {
-    st = (st & ~(st_n | st_z | st_v)) | (value & st_n) | (value == 0 ? st_z : 0);
+    st = (st & ~(st_n | st_z | st_v)) | nz_of(value);
 }
+
+// C and V as they stand in ST (bits 30 and 28), put together before the one shift.
+inline uint32_t carry_overflow(bool carry, bool overflow) { return (uint32_t(carry) * 4 + uint32_t(overflow)) << 28; }
 
 inline void set_z(uint32_t& st, bool zero) { st = (st & ~st_z) | (zero ? st_z : 0); }
 
 inline void set_c(uint32_t& st, bool carry) { st = (st & ~st_c) | (carry ? st_c : 0); }
 
-// a + b + carry_in with all four flags: C is the carry out of bit 31.
+// a + b + carry_in with all four flags: C is the carry out of bit 31, V the signed overflow. Both
+// come from the host's own add (the overflow builtins) in two steps for the carry in; at most
+// one step carries, and the signed steps overflow together only when the second undoes the first.
 inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_in) {
-    uint64_t sum = uint64_t(a) + b + carry_in;
-    uint32_t result = uint32_t(sum);
-    uint32_t overflow = ~(a ^ b) & (a ^ result);
-    st = (st & ~st_flags) | (result & st_n) | (uint32_t(result == 0) << 29) | (uint32_t(sum >> 32) << 30) |
-         ((overflow >> 3) & st_v);
+    uint32_t partial, result;
+    const bool carry = __builtin_add_overflow(a, b, &partial) | __builtin_add_overflow(partial, carry_in, &result);
+    int32_t signed_partial, signed_result;
+    const bool overflow = __builtin_add_overflow(int32_t(a), int32_t(b), &signed_partial) ^
+                          __builtin_add_overflow(signed_partial, int32_t(carry_in), &signed_result);
+    st = (st & ~st_flags) | nz_of(result) | carry_overflow(carry, overflow);
     return result;
 }
 
-// a - b - borrow_in with all four flags: C is the borrow (b + borrow_in exceeds a unsigned).
+// a - b - borrow_in with all four flags: C is the borrow (b + borrow_in exceeds a unsigned), V
+// the signed overflow, taken as in add_flags.
 inline uint32_t sub_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t borrow_in) {
-    uint32_t result = a - b - borrow_in;
-    uint32_t borrow = uint64_t(a) < uint64_t(b) + borrow_in;
-    uint32_t overflow = (a ^ b) & (a ^ result);
-    st = (st & ~st_flags) | (result & st_n) | (uint32_t(result == 0) << 29) | (borrow << 30) | ((overflow >> 3) & st_v);
+    uint32_t partial, result;
+    const bool borrow = __builtin_sub_overflow(a, b, &partial) | __builtin_sub_overflow(partial, borrow_in, &result);
+    int32_t signed_partial, signed_result;
+    const bool overflow = __builtin_sub_overflow(int32_t(a), int32_t(b), &signed_partial) ^
+                          __builtin_sub_overflow(signed_partial, int32_t(borrow_in), &signed_result);
+    st = (st & ~st_flags) | nz_of(result) | carry_overflow(borrow, overflow);
     return result;
 }
 

@@ -143,7 +143,8 @@ const tms34010_decode_table* build_decode_table() {
         do {
             uint16_t op = uint16_t(row.pattern | sub);
             table->entry[op] = {row.handler, row.cycles, pure_step};
-            table->run[op] = {row.cycles, id, uint8_t(rs_index(op)), uint8_t(rd_index(op)), constant_for(id, op)};
+            const uint8_t rs = id == op_jr_short ? uint8_t(op) : uint8_t(rs_index(op));  // the displacement
+            table->run[op] = {row.cycles, id, rs, uint8_t(rd_index(op)), constant_for(id, op)};
             sub = (sub - free_bits) & free_bits;
         } while (sub != 0);
     }

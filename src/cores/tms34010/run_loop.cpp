@@ -36,7 +36,10 @@ void tms34010_device::step() {
     entry.handler(*this, op);
 }
 
-void tms34010_device::run_in_page(const uint16_t* code) {
+// Without cross-jumping, so that every form keeps its own fetch and dispatch instead of the
+// compiler folding them back into one shared jump (one more branch an instruction, and one
+// indirect jump the host predicts for all of them).
+[[gnu::optimize("no-crossjumping")]] void tms34010_device::run_in_page(const uint16_t* code) {
     constexpr uint32_t page_bits = 1u << direct_page_shift;
     const tms34010_run_entry* const table = decode_->run;
     auto& r = regs_.r;
@@ -46,25 +49,25 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     size_t at = (regs_.pc - page_start) >> 4;
     int32_t icount = icount_;
     uint32_t st = regs_.st;
-    uint64_t executed = instructions_done_;
+    // The instruction count less `at`: each fetch moves both by one, so only the forms moving
+    // `at` further (immediate words, jumps) touch this.
+    uint64_t executed_less_at = instructions_done_ - at;
+    const auto advance = [&](ptrdiff_t words) {
+        at += words;
+        executed_less_at -= words;
+    };
     const auto hand_back = [&] {
         regs_.pc = page_start + uint32_t(at * 16);
         icount_ = icount;
         regs_.st = st;
-        instructions_done_ = executed;
+        instructions_done_ = executed_less_at + at;
     };
-    // The fields (0 and 1) as the inline moves take them: the size when it is 16 or 32 bits
-    // outside the shift-register transfer mode, else 0 for the handler; and FE, which only a
-    // 16-bit field uses here. Only handlers change ST's field bits or the mode: they are read
-    // again when a handler has.
-    struct move_field {
-        int size;
-        bool extend;
-    } fields[2];
+    // The move fields, read again only when a handler changed ST's field bits or the mode.
+    move_field* const fields = run_fields_;
     const auto fields_source = [&] { return (st & 0xFFF) | (shiftreg_mode_ ? 0x1000u : 0); };
-    uint32_t fields_from = 0;
-    const auto read_fields = [&] {
-        fields_from = fields_source();
+    const auto check_fields = [&] {
+        if (fields_source() == run_fields_from_) return;
+        run_fields_from_ = fields_source();
         for (int f = 0; f < 2; ++f) {
             const int size = tms34010::field_size(st, f);
             fields[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0, field_extends(st, f)};
@@ -73,12 +76,12 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     const auto take_back = [&] {
         icount = icount_;
         st = regs_.st;
-        executed = instructions_done_;
-        if (fields_source() != fields_from) read_fields();
+        executed_less_at = instructions_done_ - at;
+        check_fields();
     };
     // An immediate long or absolute address at `at`, low word first (both words in the page).
     const auto long_at = [&](size_t index) { return code[index] | (uint32_t(code[index + 1]) << 16); };
-    read_fields();
+    check_fields();
 
     // Threaded dispatch: each form ends by fetching and jumping to the next, through a table
     // of label addresses (a GNU extension) indexed by the handler's number.
@@ -91,24 +94,20 @@ void tms34010_device::run_in_page(const uint16_t* code) {
 #undef TMS34010_INLINE_FORM
 #undef TMS34010_HANDLER_CALL
     };
-    uint16_t op;
+    // The entry of the instruction running (its opcode is its index in the table).
     const tms34010_run_entry* e;
 #define NEXT_INSTRUCTION                                         \
     do {                                                         \
         if (icount <= 0 || at >= direct_page_words) goto leave;  \
-        op = code[at++];                                         \
-        e = &table[op];                                          \
+        e = &table[code[at++]];                                  \
         icount -= e->cycles;                                     \
-        ++executed;                                              \
         goto* forms[e->id];                                      \
     } while (false)
 
     // The first instruction runs whatever the count: taking an interrupt may just have used up
     // the slice, and the interrupt's first instruction still runs in it.
-    op = code[at++];
-    e = &table[op];
+    e = &table[code[at++]];
     icount -= e->cycles;
-    ++executed;
     goto* forms[e->id];
 
     // Register to register.
@@ -141,8 +140,15 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     form_jr_short:
         if (condition_true(st, e->k)) {
             icount -= 1;
-            const uint32_t branch = page_start + uint32_t((at - 1) * 16);
-            at += ptrdiff_t(int8_t(op));
+            const ptrdiff_t words = int8_t(e->rs);
+            const size_t branch_at = at - 1;
+            advance(words);
+            // Forward within the page: past the branch without working out the addresses.
+            if (words >= 0 && at < direct_page_words) {
+                note_forward_jump();
+                NEXT_INSTRUCTION;
+            }
+            const uint32_t branch = page_start + uint32_t(branch_at * 16);
             const uint32_t target = page_start + uint32_t(at * 16);
             if (note_jump(branch, target)) {
                 hand_back();
@@ -154,22 +160,24 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     form_dsj:
         if (at >= direct_page_words) goto call_handler;
         {
-            const ptrdiff_t disp = int16_t(code[at++]);
+            const ptrdiff_t disp = int16_t(code[at]);
+            advance(1);
             if (--r[e->rd] != 0) {
-                at += disp;
+                advance(disp);
                 icount -= 1;
             }
         }
         NEXT_INSTRUCTION;
     form_dsjs:
-        if (--r[e->rd] != 0) at += ptrdiff_t(int8_t(e->k));
+        if (--r[e->rd] != 0) advance(int8_t(e->k));
         else icount -= 1;
         NEXT_INSTRUCTION;
 
     // Immediates, and moves of 16- and 32-bit fields in direct pages.
     form_movi_iw_rd: {
         if (at >= direct_page_words) goto call_handler;
-        const uint32_t value = uint32_t(int32_t(int16_t(code[at++])));
+        const uint32_t value = uint32_t(int32_t(int16_t(code[at])));
+        advance(1);
         r[e->rd] = value;
         set_nz_clear_v(st, value);
         NEXT_INSTRUCTION;
@@ -177,7 +185,7 @@ void tms34010_device::run_in_page(const uint16_t* code) {
     form_movi_il_rd: {
         if (at + 1 >= direct_page_words) goto call_handler;
         const uint32_t value = long_at(at);
-        at += 2;
+        advance(2);
         r[e->rd] = value;
         set_nz_clear_v(st, value);
         NEXT_INSTRUCTION;
@@ -188,7 +196,7 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         const move_field field = fields[e->k];
         const uint16_t* source = field.size ? direct_source(address, field.size) : nullptr;
         if (!source) goto call_handler;
-        at += 2;
+        advance(2);
         const uint32_t value = read_direct(source, field.size, field.extend, icount);
         r[e->rd] = value;
         set_nz_clear_v(st, value);
@@ -237,9 +245,11 @@ void tms34010_device::run_in_page(const uint16_t* code) {
         goto resume;
     }
 
-    call_handler:
+    call_handler: {
         hand_back();
+        const uint16_t op = uint16_t(e - table);
         decode_->entry[op].handler(*this, op);
+    }
     resume:
         // The handler may have moved the PC anywhere, asked for an interrupt check, or
         // (through the bus) cut the slice.

@@ -120,6 +120,16 @@ private:
     // Instructions from the direct page holding the PC (at least one), until the slice ends,
     // the PC leaves the page or an interrupt check is due.
     void run_in_page(const uint16_t* page);
+    // The fields (0 and 1) as the run loop's inline moves take them: the size when it is 16 or
+    // 32 bits outside the shift-register transfer mode, else 0 for the handler; and FE, which
+    // only a 16-bit field uses there. Kept from run to run, worked out again when ST's field
+    // bits or the mode (`run_fields_from_`) have changed.
+    struct move_field {
+        int size;
+        bool extend;
+    };
+    move_field run_fields_[2] = {};
+    uint32_t run_fields_from_ = ~0u;  // none yet
     // One instruction fetched through the bus, or from a PC between word boundaries.
     void step();
 
@@ -165,12 +175,14 @@ private:
     // Instructions in one trip of the loop from `head` to the jump at `branch` when all of
     // them only read memory and registers and write registers (those in `written`); 0 if not.
     int pure_loop_length(uint32_t head, uint32_t branch, uint32_t& written) const;
+    // A taken forward jump leaves any loop being watched.
+    void note_forward_jump() { ++effects_; }
     // A taken jump: a backward one may close an idle loop, a forward one leaves it. The loop
     // being watched, once found busy, is passed over here without a call on every trip. True
     // when backward_jump must look at the jump.
     bool note_jump(uint32_t branch, uint32_t target) {
         if (target > branch) {
-            ++effects_;
+            note_forward_jump();
             return false;
         }
         return idle_.length != 0 || branch != idle_.branch || target != idle_.head;

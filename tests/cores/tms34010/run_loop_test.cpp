@@ -4,7 +4,7 @@
 // instruction count, and at the end on memory. The program covers flags, field sizes and
 // extension, Rs = Rd, fields the inline forms leave to the handlers (odd sizes, unaligned,
 // across a page end, on the bus) or write through the bus themselves, code the program
-// rewrites, and a PC running off a page (an immediate straddling its end).
+// rewrites, and a PC running off a page (an immediate straddling its end, a short jump past it).
 #include "rig.h"
 
 namespace {
@@ -114,13 +114,16 @@ skip4:
         movi 0x18E3, a13
         move a13, @patch, 0
 patch:  nop
-        jauc page_end
+        jauc across
 back:   movk 3, a3
 done:   jruc done
 data:   .word 0x8001, 0x1234, 0x5678, 0xFFFF, 0xFFFE, 0x0000, 0x4321, 0x8765, 0x00FF, 0xFF00
         .word 0x0102, 0x0304, 0x0506, 0x0708
 buffer: .word 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
 
+        .org 0xFFF80
+across: movk 1, a9
+        jruc over
         .org 0xFFFC0
 page_end:
         addk 1, a3
@@ -129,6 +132,8 @@ page_end:
         xor a3, a4
         cmp a3, a4
         jauc back
+        .org 0x100100
+over:   jauc page_end
 )";
 
 void expect_same_state(tms34010_rig& fast, tms34010_rig& handlers) {
@@ -164,6 +169,7 @@ TEST(Tms34010RunLoop, InlineFormsMatchTheHandlersInstructionByInstruction) {
     EXPECT_EQ(rigs.fast.bus.low, rigs.handlers.bus.low);
     EXPECT_EQ(rigs.fast.bus.top, rigs.handlers.bus.top);
     EXPECT_EQ(rigs.fast.b(13), 8u) << "the rewritten instruction ran (MOVK 7), then the code at the page's end";
+    EXPECT_EQ(rigs.fast.a(9), 1u) << "the jump past the page's end was reached";
 }
 
 TEST(Tms34010RunLoop, InlineFormsMatchTheHandlersInLongSlices) {
