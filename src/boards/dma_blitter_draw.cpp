@@ -186,6 +186,42 @@ inline void gather_span(uint16_t* cells, const uint8_t* bytes, const uint32_t* a
     }
 }
 
+// Eight cells from four whole 8-bit pixels, each shown twice: p[0], p[0], p[1], p[1], ...
+// (flipped: p[0], p[0], p[-1], p[-1], ...).
+template <bool FlipX>
+inline cells8 doubled8(const uint8_t* p) {
+    uint32_t four;
+    std::memcpy(&four, FlipX ? p - 3 : p, sizeof four);
+#if defined(__SSE2__)
+    const __m128i cells = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), _mm_setzero_si128());
+    const __m128i twice = _mm_unpacklo_epi16(cells, cells);
+    return (cells8)(FlipX ? _mm_shuffle_epi32(twice, 0x1B) : twice);
+#else
+    const auto px = [&](int i) { return uint16_t(p[FlipX ? -i : i]); };
+    return cells8{px(0), px(0), px(1), px(1), px(2), px(2), px(3), px(3)};
+#endif
+}
+
+// The operation on `n` cells of a row drawn at exactly twice the source width, from whole
+// 8-bit pixels at `p` onwards (backwards when flipped). With `phase` 1 the first cell is the
+// second showing of p[0].
+template <bool FlipX, pixel_action Zero, pixel_action NonZero>
+inline void doubled_span(uint16_t* cells, const uint8_t* p, int32_t phase, int32_t n, uint16_t palette,
+                         uint16_t coloured) {
+    constexpr int32_t dk = FlipX ? -1 : 1;
+    int32_t i = 0;
+    if (phase && n > 0) {
+        cells[0] = apply<Zero, NonZero>(cells[0], p[0], palette, coloured);
+        p += dk;
+        i = 1;
+    }
+    const cells8 palette8 = cells8{} + palette;
+    const cells8 coloured8 = cells8{} + coloured;
+    for (; i + 8 <= n; i += 8, p += 4 * dk)
+        apply8<Zero, NonZero>(cells + i, doubled8<FlipX>(p), palette8, coloured8);
+    for (int32_t j = 0; i < n; ++i, ++j) cells[i] = apply<Zero, NonZero>(cells[i], p[dk * (j >> 1)], palette, coloured);
+}
+
 // Where one row's pixels come from and go. Drawn pixel k (0 <= k < count) lands at
 // x + k (x - k flipped), wrapping at 1024, and comes from source column c at bit
 // data + offset + c x bpp, where c = k unscaled and (ix + k step) / 256 scaled.
@@ -349,9 +385,13 @@ struct transfer_plan {
         int32_t cell;   // first cell from the row's start
         int32_t first;  // its first entry in `source`
         int32_t n;
+        int32_t phase;  // 1: a doubled run's first cell is its pixel's second showing
     };
     std::array<run, 2> runs;
     int32_t run_count = 0;
+    // Whether every run's cell j shows source[first] + ((j + phase) >> 1) (flipped: minus):
+    // a row at exactly twice the source width.
+    bool doubled = false;
     int32_t cells = 0;
     uint32_t last_bit = 0;  // the highest source bit read, from the row's first stored pixel
     std::array<uint32_t, max_run> source;
@@ -364,12 +404,20 @@ bool make_plan(const blitter_transfer& t, const row_plan& p, transfer_plan& plan
     if (p.count > max_run) return false;
     plan.last_bit = column_bit<Scaled, Bpp>(p.offset, p, t.step_x, p.count - 1);
     visible_runs<FlipX>(t, p, [&](int32_t cell, int32_t k, int32_t n) {
-        plan.runs[size_t(plan.run_count++)] = {cell, plan.cells, n};
+        plan.runs[size_t(plan.run_count++)] = {cell, plan.cells, n, 0};
         for (int32_t j = 0; j < n; ++j) {
             const uint32_t bit = column_bit<Scaled, Bpp>(p.offset, p, t.step_x, FlipX ? k - j : k + j);
             plan.source[size_t(plan.cells++)] = Bpp == 8 ? bit >> 3 : bit;
         }
     });
+    plan.doubled = Scaled && Bpp == 8 && plan.run_count > 0;
+    for (int32_t r = 0; r < plan.run_count; ++r) {
+        transfer_plan::run& run = plan.runs[size_t(r)];
+        const uint32_t* s = plan.source.data() + run.first;
+        run.phase = run.n >= 2 && s[1] != s[0];
+        for (int32_t j = 0; j < run.n; ++j)
+            plan.doubled = plan.doubled && s[j] == s[0] + uint32_t((FlipX ? -1 : 1) * ((j + run.phase) >> 1));
+    }
     return true;
 }
 
@@ -404,6 +452,16 @@ inline void draw_planned_row(const blitter_transfer& t, rom_view rom, uint16_t* 
                 const transfer_plan::run& run = plan.runs[size_t(r)];
                 apply_span<Zero, NonZero>(row + run.cell, rom.bytes + (data >> 3) + plan.source[size_t(run.first)],
                                           run.n, palette, coloured);
+            }
+            return;
+        }
+        if (Scaled && plan.doubled && whole_bytes && inside()) {
+            // Read again rather than kept: as cheap as the copy, and no gather.
+            for (int32_t r = 0; r < plan.run_count; ++r) {
+                const transfer_plan::run& run = plan.runs[size_t(r)];
+                doubled_span<FlipX, Zero, NonZero>(row + run.cell,
+                                                   rom.bytes + (data >> 3) + plan.source[size_t(run.first)],
+                                                   run.phase, run.n, palette, coloured);
             }
             return;
         }
