@@ -186,8 +186,25 @@ inline void gather_span(uint16_t* cells, const uint8_t* bytes, const uint32_t* a
     }
 }
 
-// Eight cells from four whole 8-bit pixels, each shown twice: p[0], p[0], p[1], p[1], ...
-// (flipped: p[0], p[0], p[-1], p[-1], ...).
+// Sixteen cells from eight whole 8-bit pixels, each shown twice: p[0], p[0], p[1], p[1], ...
+// (flipped: p[0], p[0], p[-1], p[-1], ...), or eight cells from four.
+template <bool FlipX>
+inline void doubled16(const uint8_t* p, cells8& first, cells8& second) {
+    uint64_t eight;
+    std::memcpy(&eight, FlipX ? p - 7 : p, sizeof eight);
+#if defined(__SSE2__)
+    const __m128i cells = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(eight)), _mm_setzero_si128());
+    const __m128i lo = _mm_unpacklo_epi16(cells, cells);
+    const __m128i hi = _mm_unpackhi_epi16(cells, cells);
+    first = (cells8)(FlipX ? _mm_shuffle_epi32(hi, 0x1B) : lo);
+    second = (cells8)(FlipX ? _mm_shuffle_epi32(lo, 0x1B) : hi);
+#else
+    const auto px = [&](int i) { return uint16_t(p[FlipX ? -i : i]); };
+    first = cells8{px(0), px(0), px(1), px(1), px(2), px(2), px(3), px(3)};
+    second = cells8{px(4), px(4), px(5), px(5), px(6), px(6), px(7), px(7)};
+#endif
+}
+
 template <bool FlipX>
 inline cells8 doubled8(const uint8_t* p) {
     uint32_t four;
@@ -202,24 +219,34 @@ inline cells8 doubled8(const uint8_t* p) {
 #endif
 }
 
-// The operation on `n` cells of a row drawn at exactly twice the source width, from whole
-// 8-bit pixels at `p` onwards (backwards when flipped). With `phase` 1 the first cell is the
-// second showing of p[0].
+// The operation on `n` (at least 1) cells of a row drawn at exactly twice the source width,
+// from whole 8-bit pixels at `p` onwards (backwards when flipped). With `phase` 1 the first
+// cell is the second showing of p[0]. Every load holds only pixels the cells show.
 template <bool FlipX, pixel_action Zero, pixel_action NonZero>
 inline void doubled_span(uint16_t* cells, const uint8_t* p, int32_t phase, int32_t n, uint16_t palette,
                          uint16_t coloured) {
     constexpr int32_t dk = FlipX ? -1 : 1;
-    int32_t i = 0;
-    if (phase && n > 0) {
-        cells[0] = apply<Zero, NonZero>(cells[0], p[0], palette, coloured);
+    if (phase) {
+        *cells = apply<Zero, NonZero>(*cells, *p, palette, coloured);
+        ++cells;
         p += dk;
-        i = 1;
+        --n;
     }
     const cells8 palette8 = cells8{} + palette;
     const cells8 coloured8 = cells8{} + coloured;
-    for (; i + 8 <= n; i += 8, p += 4 * dk)
-        apply8<Zero, NonZero>(cells + i, doubled8<FlipX>(p), palette8, coloured8);
-    for (int32_t j = 0; i < n; ++i, ++j) cells[i] = apply<Zero, NonZero>(cells[i], p[dk * (j >> 1)], palette, coloured);
+    for (; n >= 16; n -= 16, cells += 16, p += 8 * dk) {
+        cells8 first, second;
+        doubled16<FlipX>(p, first, second);
+        apply8<Zero, NonZero>(cells, first, palette8, coloured8);
+        apply8<Zero, NonZero>(cells + 8, second, palette8, coloured8);
+    }
+    if (n >= 8) {
+        apply8<Zero, NonZero>(cells, doubled8<FlipX>(p), palette8, coloured8);
+        cells += 8;
+        p += 4 * dk;
+        n -= 8;
+    }
+    for (int32_t j = 0; j < n; ++j) cells[j] = apply<Zero, NonZero>(cells[j], p[dk * (j >> 1)], palette, coloured);
 }
 
 // Where one row's pixels come from and go. Drawn pixel k (0 <= k < count) lands at
