@@ -5,7 +5,8 @@
 // A row's visible source pixels are fetched in destination order, widened to cells, and the
 // pixel operation is applied to the destination cells eight at a time. Rows of whole, aligned
 // 8-bit pixels gather them eight at a time straight into the operation (unflipped, unscaled
-// ones read the ROM's own bytes); other rows are fetched into a buffer first. A scaled row that
+// ones read the ROM's own bytes; rows at exactly twice the source width read each pixel once
+// and widen it to its two cells); other rows are fetched into a buffer first. A scaled row that
 // repeats the previous row's source row reuses the fetched pixels.
 //
 // Positions along a row and down the image are counted in 1/256 pixel (ix, iy); source
@@ -186,25 +187,8 @@ inline void gather_span(uint16_t* cells, const uint8_t* bytes, const uint32_t* a
     }
 }
 
-// Sixteen cells from eight whole 8-bit pixels, each shown twice: p[0], p[0], p[1], p[1], ...
-// (flipped: p[0], p[0], p[-1], p[-1], ...), or eight cells from four.
-template <bool FlipX>
-inline void doubled16(const uint8_t* p, cells8& first, cells8& second) {
-    uint64_t eight;
-    std::memcpy(&eight, FlipX ? p - 7 : p, sizeof eight);
-#if defined(__SSE2__)
-    const __m128i cells = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(eight)), _mm_setzero_si128());
-    const __m128i lo = _mm_unpacklo_epi16(cells, cells);
-    const __m128i hi = _mm_unpackhi_epi16(cells, cells);
-    first = (cells8)(FlipX ? _mm_shuffle_epi32(hi, 0x1B) : lo);
-    second = (cells8)(FlipX ? _mm_shuffle_epi32(lo, 0x1B) : hi);
-#else
-    const auto px = [&](int i) { return uint16_t(p[FlipX ? -i : i]); };
-    first = cells8{px(0), px(0), px(1), px(1), px(2), px(2), px(3), px(3)};
-    second = cells8{px(4), px(4), px(5), px(5), px(6), px(6), px(7), px(7)};
-#endif
-}
-
+// Eight cells from four whole 8-bit pixels, each shown twice: p[0], p[0], p[1], p[1], ...
+// (flipped: p[0], p[0], p[-1], p[-1], ...).
 template <bool FlipX>
 inline cells8 doubled8(const uint8_t* p) {
     uint32_t four;
@@ -216,6 +200,23 @@ inline cells8 doubled8(const uint8_t* p) {
 #else
     const auto px = [&](int i) { return uint16_t(p[FlipX ? -i : i]); };
     return cells8{px(0), px(0), px(1), px(1), px(2), px(2), px(3), px(3)};
+#endif
+}
+
+// The same for sixteen cells from eight pixels, read with one load.
+template <bool FlipX>
+inline void doubled16(const uint8_t* p, cells8& first, cells8& second) {
+#if defined(__SSE2__)
+    uint64_t eight;
+    std::memcpy(&eight, FlipX ? p - 7 : p, sizeof eight);
+    const __m128i cells = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(eight)), _mm_setzero_si128());
+    const __m128i lo = _mm_unpacklo_epi16(cells, cells);
+    const __m128i hi = _mm_unpackhi_epi16(cells, cells);
+    first = (cells8)(FlipX ? _mm_shuffle_epi32(hi, 0x1B) : lo);
+    second = (cells8)(FlipX ? _mm_shuffle_epi32(lo, 0x1B) : hi);
+#else
+    first = doubled8<FlipX>(p);
+    second = doubled8<FlipX>(FlipX ? p - 4 : p + 4);
 #endif
 }
 
@@ -437,13 +438,15 @@ bool make_plan(const blitter_transfer& t, const row_plan& p, transfer_plan& plan
             plan.source[size_t(plan.cells++)] = Bpp == 8 ? bit >> 3 : bit;
         }
     });
-    plan.doubled = Scaled && Bpp == 8 && plan.run_count > 0;
-    for (int32_t r = 0; r < plan.run_count; ++r) {
-        transfer_plan::run& run = plan.runs[size_t(r)];
-        const uint32_t* s = plan.source.data() + run.first;
-        run.phase = run.n >= 2 && s[1] != s[0];
-        for (int32_t j = 0; j < run.n; ++j)
-            plan.doubled = plan.doubled && s[j] == s[0] + uint32_t((FlipX ? -1 : 1) * ((j + run.phase) >> 1));
+    if constexpr (Scaled && Bpp == 8) {
+        plan.doubled = plan.run_count > 0;
+        for (int32_t r = 0; r < plan.run_count; ++r) {
+            transfer_plan::run& run = plan.runs[size_t(r)];
+            const uint32_t* s = plan.source.data() + run.first;
+            run.phase = run.n >= 2 && s[1] != s[0];
+            for (int32_t j = 0; j < run.n; ++j)
+                plan.doubled = plan.doubled && s[j] == s[0] + uint32_t((FlipX ? -1 : 1) * ((j + run.phase) >> 1));
+        }
     }
     return true;
 }
