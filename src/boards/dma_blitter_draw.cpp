@@ -5,7 +5,8 @@
 // A row's visible source pixels are fetched in destination order, widened to cells, and the
 // pixel operation is applied to the destination cells eight at a time. Rows of whole, aligned
 // 8-bit pixels gather them eight at a time straight into the operation (unflipped, unscaled
-// ones read the ROM's own bytes); other rows are fetched into a buffer first. A scaled row that
+// ones read the ROM's own bytes; rows at exactly twice the source width read each pixel once
+// and widen it to its two cells); other rows are fetched into a buffer first. A scaled row that
 // repeats the previous row's source row reuses the fetched pixels.
 //
 // Positions along a row and down the image are counted in 1/256 pixel (ix, iy); source
@@ -186,6 +187,69 @@ inline void gather_span(uint16_t* cells, const uint8_t* bytes, const uint32_t* a
     }
 }
 
+// Eight cells from four whole 8-bit pixels, each shown twice: p[0], p[0], p[1], p[1], ...
+// (flipped: p[0], p[0], p[-1], p[-1], ...).
+template <bool FlipX>
+inline cells8 doubled8(const uint8_t* p) {
+    uint32_t four;
+    std::memcpy(&four, FlipX ? p - 3 : p, sizeof four);
+#if defined(__SSE2__)
+    const __m128i cells = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), _mm_setzero_si128());
+    const __m128i twice = _mm_unpacklo_epi16(cells, cells);
+    return (cells8)(FlipX ? _mm_shuffle_epi32(twice, 0x1B) : twice);
+#else
+    const auto px = [&](int i) { return uint16_t(p[FlipX ? -i : i]); };
+    return cells8{px(0), px(0), px(1), px(1), px(2), px(2), px(3), px(3)};
+#endif
+}
+
+// The same for sixteen cells from eight pixels, read with one load.
+template <bool FlipX>
+inline void doubled16(const uint8_t* p, cells8& first, cells8& second) {
+#if defined(__SSE2__)
+    uint64_t eight;
+    std::memcpy(&eight, FlipX ? p - 7 : p, sizeof eight);
+    const __m128i cells = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(eight)), _mm_setzero_si128());
+    const __m128i lo = _mm_unpacklo_epi16(cells, cells);
+    const __m128i hi = _mm_unpackhi_epi16(cells, cells);
+    first = (cells8)(FlipX ? _mm_shuffle_epi32(hi, 0x1B) : lo);
+    second = (cells8)(FlipX ? _mm_shuffle_epi32(lo, 0x1B) : hi);
+#else
+    first = doubled8<FlipX>(p);
+    second = doubled8<FlipX>(FlipX ? p - 4 : p + 4);
+#endif
+}
+
+// The operation on `n` (at least 1) cells of a row drawn at exactly twice the source width,
+// from whole 8-bit pixels at `p` onwards (backwards when flipped). With `phase` 1 the first
+// cell is the second showing of p[0]. Every load holds only pixels the cells show.
+template <bool FlipX, pixel_action Zero, pixel_action NonZero>
+inline void doubled_span(uint16_t* cells, const uint8_t* p, int32_t phase, int32_t n, uint16_t palette,
+                         uint16_t coloured) {
+    constexpr int32_t dk = FlipX ? -1 : 1;
+    if (phase) {
+        *cells = apply<Zero, NonZero>(*cells, *p, palette, coloured);
+        ++cells;
+        p += dk;
+        --n;
+    }
+    const cells8 palette8 = cells8{} + palette;
+    const cells8 coloured8 = cells8{} + coloured;
+    for (; n >= 16; n -= 16, cells += 16, p += 8 * dk) {
+        cells8 first, second;
+        doubled16<FlipX>(p, first, second);
+        apply8<Zero, NonZero>(cells, first, palette8, coloured8);
+        apply8<Zero, NonZero>(cells + 8, second, palette8, coloured8);
+    }
+    if (n >= 8) {
+        apply8<Zero, NonZero>(cells, doubled8<FlipX>(p), palette8, coloured8);
+        cells += 8;
+        p += 4 * dk;
+        n -= 8;
+    }
+    for (int32_t j = 0; j < n; ++j) cells[j] = apply<Zero, NonZero>(cells[j], p[dk * (j >> 1)], palette, coloured);
+}
+
 // Where one row's pixels come from and go. Drawn pixel k (0 <= k < count) lands at
 // x + k (x - k flipped), wrapping at 1024, and comes from source column c at bit
 // data + offset + c x bpp, where c = k unscaled and (ix + k step) / 256 scaled.
@@ -349,9 +413,13 @@ struct transfer_plan {
         int32_t cell;   // first cell from the row's start
         int32_t first;  // its first entry in `source`
         int32_t n;
+        int32_t phase;  // 1: a doubled run's first cell is its pixel's second showing
     };
     std::array<run, 2> runs;
     int32_t run_count = 0;
+    // Whether every run's cell j shows source[first] + ((j + phase) >> 1) (flipped: minus):
+    // a row at exactly twice the source width.
+    bool doubled = false;
     int32_t cells = 0;
     uint32_t last_bit = 0;  // the highest source bit read, from the row's first stored pixel
     std::array<uint32_t, max_run> source;
@@ -364,12 +432,22 @@ bool make_plan(const blitter_transfer& t, const row_plan& p, transfer_plan& plan
     if (p.count > max_run) return false;
     plan.last_bit = column_bit<Scaled, Bpp>(p.offset, p, t.step_x, p.count - 1);
     visible_runs<FlipX>(t, p, [&](int32_t cell, int32_t k, int32_t n) {
-        plan.runs[size_t(plan.run_count++)] = {cell, plan.cells, n};
+        plan.runs[size_t(plan.run_count++)] = {cell, plan.cells, n, 0};
         for (int32_t j = 0; j < n; ++j) {
             const uint32_t bit = column_bit<Scaled, Bpp>(p.offset, p, t.step_x, FlipX ? k - j : k + j);
             plan.source[size_t(plan.cells++)] = Bpp == 8 ? bit >> 3 : bit;
         }
     });
+    if constexpr (Scaled && Bpp == 8) {
+        plan.doubled = plan.run_count > 0;
+        for (int32_t r = 0; r < plan.run_count; ++r) {
+            transfer_plan::run& run = plan.runs[size_t(r)];
+            const uint32_t* s = plan.source.data() + run.first;
+            run.phase = run.n >= 2 && s[1] != s[0];
+            for (int32_t j = 0; j < run.n; ++j)
+                plan.doubled = plan.doubled && s[j] == s[0] + uint32_t((FlipX ? -1 : 1) * ((j + run.phase) >> 1));
+        }
+    }
     return true;
 }
 
@@ -404,6 +482,16 @@ inline void draw_planned_row(const blitter_transfer& t, rom_view rom, uint16_t* 
                 const transfer_plan::run& run = plan.runs[size_t(r)];
                 apply_span<Zero, NonZero>(row + run.cell, rom.bytes + (data >> 3) + plan.source[size_t(run.first)],
                                           run.n, palette, coloured);
+            }
+            return;
+        }
+        if (Scaled && plan.doubled && whole_bytes && inside()) {
+            // Read again rather than kept: as cheap as the copy, and no gather.
+            for (int32_t r = 0; r < plan.run_count; ++r) {
+                const transfer_plan::run& run = plan.runs[size_t(r)];
+                doubled_span<FlipX, Zero, NonZero>(row + run.cell,
+                                                   rom.bytes + (data >> 3) + plan.source[size_t(run.first)],
+                                                   run.phase, run.n, palette, coloured);
             }
             return;
         }

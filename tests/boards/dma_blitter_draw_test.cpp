@@ -222,7 +222,8 @@ TEST(dma_blitter_draw, every_routine_matches_the_directly_computed_image) {
 }
 
 // Rows of whole 8-bit pixels are fetched eight cells at a time, reading each pixel with the
-// byte above it, and destination rows repeating a source row reuse its fetched pixels:
+// byte above it, destination rows repeating a source row reuse its fetched pixels, and rows
+// at exactly twice the source width read each pixel once for its two cells:
 // wide rows at every operation class, with scales, flips, clip edges inside a group of eight
 // or between rows showing one source row, rows wrapping at x 1023 or y 511 or running past
 // cell 511 into the next row's cells, odd widths, and images ending on the row's last byte or
@@ -242,6 +243,11 @@ TEST(dma_blitter_draw, whole_byte_rows_match_the_directly_computed_image) {
         {9, 2, 0x40, 0x100, 100, 50, 90, 1023, 0, 511, 2},   {24, 3, 0x80, 0x10, 100, 50, 0, 1023, 55, 80, 64},
         {24, 4, 0x60, 0x30, 100, 505, 0, 1023, 2, 509, 64},  {20, 3, 0x80, 0x60, 1010, 50, 0, 1023, 0, 511, 64},
         {20, 3, 0x80, 0x60, 500, 50, 0, 1023, 0, 511, 64},
+        // Exactly twice the width: flipped rows clipped, and x wrapping, between a pixel's two
+        // cells; a step just short of twice that matches it for the first 128 cells.
+        {33, 2, 0x80, 0x80, 200, 50, 51, 193, 0, 511, 0},    {20, 3, 0x80, 0x80, 1011, 50, 0, 1023, 0, 511, 0},
+        {20, 3, 0x80, 0x80, 10, 50, 0, 1023, 0, 511, 1},     {70, 2, 0x81, 0x80, 100, 50, 0, 1023, 0, 511, 0},
+        {31, 3, 0x80, 0x100, 600, 50, 603, 660, 0, 511, 0},
     };
     // 0, 1, 2 and 3: skip, copy and paint on each side; 12: paint only.
     const uint16_t ops[] = {1, 2, 3, 6, 9, 12};
