@@ -2,6 +2,8 @@
 // ops.h (stack transfers, TFR/EXG, RTI, SWI, CWAI, SYNC, DAA, MUL, undefined opcodes).
 #include "cores/mc6809/decode.h"
 
+#include <algorithm>
+
 #include "emu/diagnostics.h"
 
 using namespace cc_bits;
@@ -77,8 +79,8 @@ void mc6809e_device::device_reset() {
     }
 }
 
-// Page 0's opcodes are cases of one switch, each with its handler and cycle count taken from
-// the constant opcode map and compiled in place: no call and no table load per instruction.
+// Page 0's opcodes each compiled in place with their handler and cycle count, taken from the
+// constant opcode map: no call and no table load per instruction.
 template <uint8_t opcode, bool direct>
 MC6809_ALWAYS_INLINE void mc6809e_device::execute(run& r) {
     constexpr opcode_entry entry = decode_map.ops[0][opcode];
@@ -87,81 +89,137 @@ MC6809_ALWAYS_INLINE void mc6809e_device::execute(run& r) {
     else entry.handler(*this, r);
 }
 
-#define MC6809_CASE(n) \
-    case n: execute<n, direct>(r); break;
-#define MC6809_CASES_16(high)                                                                            \
-    MC6809_CASE(high + 0x0) MC6809_CASE(high + 0x1) MC6809_CASE(high + 0x2) MC6809_CASE(high + 0x3)       \
-    MC6809_CASE(high + 0x4) MC6809_CASE(high + 0x5) MC6809_CASE(high + 0x6) MC6809_CASE(high + 0x7)       \
-    MC6809_CASE(high + 0x8) MC6809_CASE(high + 0x9) MC6809_CASE(high + 0xA) MC6809_CASE(high + 0xB)       \
-    MC6809_CASE(high + 0xC) MC6809_CASE(high + 0xD) MC6809_CASE(high + 0xE) MC6809_CASE(high + 0xF)
-#define MC6809_SWITCH                                                                                    \
-    switch (opcode) {                                                                                    \
-        MC6809_CASES_16(0x00) MC6809_CASES_16(0x10) MC6809_CASES_16(0x20) MC6809_CASES_16(0x30)           \
-        MC6809_CASES_16(0x40) MC6809_CASES_16(0x50) MC6809_CASES_16(0x60) MC6809_CASES_16(0x70)           \
-        MC6809_CASES_16(0x80) MC6809_CASES_16(0x90) MC6809_CASES_16(0xA0) MC6809_CASES_16(0xB0)           \
-        MC6809_CASES_16(0xC0) MC6809_CASES_16(0xD0) MC6809_CASES_16(0xE0) MC6809_CASES_16(0xF0)           \
-    }
+// Page 0's opcodes by their two hex digits, for the switch and the labels below.
+#define MC6809_ROW(each, high)                                                                           \
+    each(high, 0) each(high, 1) each(high, 2) each(high, 3) each(high, 4) each(high, 5) each(high, 6)    \
+    each(high, 7) each(high, 8) each(high, 9) each(high, A) each(high, B) each(high, C) each(high, D)     \
+    each(high, E) each(high, F)
+#define MC6809_OPCODES(each)                                                                             \
+    MC6809_ROW(each, 0) MC6809_ROW(each, 1) MC6809_ROW(each, 2) MC6809_ROW(each, 3) MC6809_ROW(each, 4)  \
+    MC6809_ROW(each, 5) MC6809_ROW(each, 6) MC6809_ROW(each, 7) MC6809_ROW(each, 8) MC6809_ROW(each, 9)  \
+    MC6809_ROW(each, A) MC6809_ROW(each, B) MC6809_ROW(each, C) MC6809_ROW(each, D) MC6809_ROW(each, E)  \
+    MC6809_ROW(each, F)
 
 // PC left the code window (a jump, the page's end, a possible bank switch): the window of
-// the page it is in now, if that is a direct page, up to where an instruction (5 bytes at
-// most) still ends inside it. False, and no window, if PC is not in one.
+// the page it is in now, if that is a direct page. It ends where an instruction (5 bytes at
+// most) starting before it still ends in the page, and PC after it has not wrapped round to
+// 0. False, and no window, if PC is not in one.
 bool mc6809e_device::find_code(run& r) {
-    constexpr uint16_t whole = direct_page_bytes - 4;
-    const uint16_t start = uint16_t(r.pc & ~(direct_page_bytes - 1));
+    const uint32_t start = r.pc & ~(direct_page_bytes - 1);
+    const uint32_t end = std::min<uint32_t>(start + direct_page_bytes - 4, 0x10000 - 5);
     const uint8_t* page = read_pages_[r.pc >> direct_page_shift];
-    r.code_span = 0;
-    if (!page || uint16_t(r.pc - start) >= whole) return false;
-    r.code_start = start;
-    r.code_span = whole;
+    r.code_end = 0;
+    if (!page || r.pc >= end) return false;
+    r.code_start = uint16_t(start);
+    r.code_end = uint16_t(end);
     r.code_base = reinterpret_cast<uintptr_t>(page) - start;
     return true;
 }
 
-// One instruction, its bytes fetched from the code window (direct) or through read8.
-template <bool direct>
-MC6809_ALWAYS_INLINE void mc6809e_device::step(run& r) {
-    const uint8_t opcode = fetch8<direct>(r);
-    opcode_ = opcode;
-    ++r.executed;
-    MC6809_SWITCH
+namespace {
+// Opcodes after which PC may lie anywhere: jumps, branches, calls and returns, EXG/TFR and
+// PULS/PULU (which may load PC), SWI, and the prefixes (long branches, SWI2, SWI3). The others
+// move PC on past their own bytes only, which cannot take it below the code window.
+constexpr bool may_jump(uint8_t opcode) {
+    switch (opcode) {
+        case 0x0E: case 0x6E: case 0x7E:             // JMP
+        case 0x10: case 0x11:                         // prefixes
+        case 0x16: case 0x17:                         // LBRA, LBSR
+        case 0x1E: case 0x1F:                         // EXG, TFR
+        case 0x35: case 0x37:                         // PULS, PULU
+        case 0x39: case 0x3B: case 0x3F:             // RTS, RTI, SWI
+        case 0x8D: case 0x9D: case 0xAD: case 0xBD:  // BSR, JSR
+            return true;
+        default:
+            return opcode >= 0x20 && opcode <= 0x2F;  // short branches
+    }
 }
 
+template <bool straight>
+MC6809_ALWAYS_INLINE bool in_window(const mc6809_run& r) {
+    if constexpr (straight) return r.pc < r.code_end;
+    else return r.pc >= r.code_start && r.pc < r.code_end;
+}
+}  // namespace
+
+// One instruction, its bytes fetched through read8 (PC outside the direct pages).
+#define MC6809_CASE(high, low) \
+    case 0x##high##low: execute<0x##high##low, false>(r); break;
+MC6809_ALWAYS_INLINE void mc6809e_device::step_on_bus(run& r) {
+    const uint8_t opcode = fetch8(r);
+    opcode_ = opcode;
+    ++instructions_done_;
+    switch (opcode) { MC6809_OPCODES(MC6809_CASE) }
+}
+#undef MC6809_CASE
+
+// Threaded dispatch in the code window: each opcode's code ends by fetching the next
+// instruction and jumping straight to its code, through a table of label addresses (a GNU
+// extension). Only at the end of the slice, or when PC may have left the window, does it go
+// back to the head of the loop.
 void mc6809e_device::execute_run() {
     loop_.pure = false;  // a loop seen in an earlier slice proves nothing about this one
     run r = started();
-    while (r.icount > 0) {
-        if (uint16_t(r.pc - r.code_start) >= r.code_span) [[unlikely]] {
-            // Out of the code window, or it was closed: after a bus access or a CWAI/SYNC,
-            // which may have raised an interrupt or started a wait. While those need a look
-            // at every instruction boundary, the window stays closed.
-            if (attention_) {
-                if (irq_ || firq_ || nmi_latched_) {
-                    run copy = r;
-                    service_interrupts(copy);
-                    r = copy;
-                }
-                if (wait_ != wait_state::none) {
-                    r.icount = 0;  // CWAI or SYNC: the rest of the slice passes waiting
-                    break;
-                }
-            }
+    uint8_t opcode;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#define MC6809_LABEL(high, low) &&op_##high##low,
+    static const void* const in_window_code[256] = {MC6809_OPCODES(MC6809_LABEL)};
+#undef MC6809_LABEL
+#define MC6809_DISPATCH                   \
+    do {                                  \
+        opcode = fetch8<true>(r);         \
+        opcode_ = opcode;                 \
+        ++instructions_done_;             \
+        goto* in_window_code[opcode];     \
+    } while (false)
+
+head:
+    if (r.icount <= 0) goto done;
+    if (in_window<false>(r)) MC6809_DISPATCH;
+outside: {
+    // Out of the code window, or it was closed: after a bus access or a CWAI/SYNC, which may
+    // have raised an interrupt or started a wait. While those need a look at every
+    // instruction boundary, the window stays closed.
+    if (attention_) {
+        if (irq_ || firq_ || nmi_latched_) {
             run copy = r;
-            const bool found = find_code(copy);
+            service_interrupts(copy);
             r = copy;
-            if (attention_) r.code_span = 0;
-            if (!found) {
-                step<false>(r);
-                continue;
-            }
         }
-        step<true>(r);
+        if (wait_ != wait_state::none) {
+            r.icount = 0;  // CWAI or SYNC: the rest of the slice passes waiting
+            goto done;
+        }
     }
+    run copy = r;
+    const bool found = find_code(copy);
+    r = copy;
+    if (attention_) r.code_end = 0;
+    if (!found) {
+        step_on_bus(r);
+        goto head;
+    }
+    MC6809_DISPATCH;
+}
+
+#define MC6809_LABELLED_CODE(high, low)                                   \
+    op_##high##low:                                                       \
+        execute<0x##high##low, true>(r);                                  \
+        if (r.icount <= 0) goto done;                                     \
+        if (!in_window<!may_jump(0x##high##low)>(r)) goto outside;        \
+        MC6809_DISPATCH;
+    MC6809_OPCODES(MC6809_LABELLED_CODE)
+#undef MC6809_LABELLED_CODE
+#undef MC6809_DISPATCH
+#pragma GCC diagnostic pop
+
+done:
     leave(r);
 }
 
-#undef MC6809_SWITCH
-#undef MC6809_CASES_16
-#undef MC6809_CASE
+#undef MC6809_OPCODES
+#undef MC6809_ROW
 
 // The prefixes: the second byte through the table of its page (the counter counts the
 // instruction once).
@@ -340,14 +398,14 @@ void mc6809e_device::cwai_i(run& r, uint16_t ea) {
     push_entire_state(r);
     wait_ = wait_state::cwai;
     update_pending();
-    r.code_span = 0;  // the loop looks at the wait before the next instruction
+    r.code_end = 0;  // the loop looks at the wait before the next instruction
 }
 
 // SYNC waits for any interrupt line; service_interrupts decides whether it is taken or ignored.
 void mc6809e_device::sync(run& r, uint16_t) {
     wait_ = wait_state::sync;
     update_pending();
-    r.code_span = 0;  // the loop looks at the wait before the next instruction
+    r.code_end = 0;  // the loop looks at the wait before the next instruction
 }
 
 void mc6809e_device::swi(run& r, uint16_t) {

@@ -44,22 +44,23 @@ struct mc6809_disassembly {
 // disasm.cpp: one instruction at `pc`; `bytes` must hold at least 5 bytes from `pc`.
 mc6809_disassembly mc6809_disassemble(uint16_t pc, const uint8_t* bytes);
 
-// The execution loop's working copies of the program counter and the cycle count (and the
-// instructions it has counted), held in host registers rather than in the device. They are
+// The execution loop's working copies of the program counter and the cycle count, held in
+// host registers rather than in the device (the instruction count stays in the device: it is
+// only ever incremented, and a register more for the code window is worth more). They are
 // written back before anything outside the loop may look at the device (a bus access, an
 // operation compiled out of line, the idle-loop watch) and read again after it.
 //
 // Instruction bytes come straight from the direct page the program runs in: while PC lies in
-// [code_start, code_start + code_span), where no instruction can run past the page, the byte
-// at an address is at host address code_base + address. Leaving that window is also when the
-// loop looks at the interrupt inputs and the CWAI/SYNC wait, so whatever may change those
-// closes it (code_span 0).
+// [code_start, code_end), where no instruction can run past the page (nor PC wrap round the
+// top of memory), the byte at an address is at host address code_base + address. Leaving
+// that window is also when the loop looks at the interrupt inputs and the CWAI/SYNC wait, so
+// whatever may change those closes it (code_end 0). Code running straight on only moves PC
+// up, so after most instructions the loop compares PC with the end alone.
 struct mc6809_run {
     uint16_t pc;
     uint16_t code_start;
-    uint16_t code_span;
+    uint16_t code_end;
     int32_t icount;
-    uint32_t executed;
     uintptr_t code_base;
 };
 
@@ -134,15 +135,12 @@ private:
     // instructions.cpp: page 0's opcodes each compiled into the execution loop.
     template <uint8_t opcode, bool direct>
     void execute(run& r);
-    template <bool direct>
-    void step(run& r);
+    void step_on_bus(run& r);
 
     // memory.h: the loop's copies written back and read again around out-of-line code.
     [[gnu::always_inline]] void leave(run& r) {
         regs_.pc = r.pc;
         down_counter_ = r.icount;
-        instructions_done_ += r.executed;
-        r.executed = 0;
     }
     [[gnu::always_inline]] void resume(run& r) {
         r.pc = regs_.pc;
@@ -152,9 +150,9 @@ private:
     // instruction looks its page up again.
     [[gnu::always_inline]] void resume_after_bus(run& r) {
         resume(r);
-        r.code_span = 0;
+        r.code_end = 0;
     }
-    [[gnu::always_inline]] run started() { return {regs_.pc, 0, 0, down_counter_, 0, 0}; }
+    [[gnu::always_inline]] run started() { return {regs_.pc, 0, 0, down_counter_, 0}; }
     bool find_code(run& r);
     // memory.h: direct pages first, the bus for the rest; the bus data is the low byte.
     uint8_t read8(run& r, uint16_t address);

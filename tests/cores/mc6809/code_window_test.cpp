@@ -12,10 +12,10 @@
 
 namespace {
 
-// Copies from a table to RAM and back, branches and calls across the page end, PC-relative
-// operands, immediate operands of one and two bytes; every round masks IRQ for a while and
-// unmasks it with ANDCC, raises IRQ itself through a port, waits once in SYNC (any line ends
-// it) and once in CWAI (the IRQ ends it).
+// Copies from a table to RAM and back, branches, calls and jumps (TFR to PC, JMP) across the
+// page end, PC-relative operands, immediate operands of one and two bytes; every round masks
+// IRQ for a while and unmasks it with ANDCC, raises IRQ itself through a port, waits once in
+// SYNC (any line ends it) and once in CWAI (the IRQ ends it).
 std::string program_at(unsigned origin) {
     char org[32];
     std::snprintf(org, sizeof org, "        org $%04X\n", origin);
@@ -23,6 +23,9 @@ std::string program_at(unsigned origin) {
 start:  lds #$1F00
         ldu #$1800
         clr $0030
+        bra round
+back:   ldx #home
+        jmp ,x
 round:  orcc #$10
         ldx #table
         ldy #$0100
@@ -53,7 +56,9 @@ far:    pshs a,b,x
         ldx #$0003
 down:   leax -1,x
         bne down
-        puls a,b,x,pc
+        leax back,pcr
+        tfr x,pc
+home:   puls a,b,x,pc
 table:  fcb 1,2,3,4,5,6,7,8
 )";
 }
