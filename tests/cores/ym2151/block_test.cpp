@@ -5,18 +5,9 @@
 // key-ons and releases and writes between any two samples, CSM key-ons and the LFO held by TEST.
 #include <vector>
 
-#include "emu/state_io.h"
 #include "ym2151_fixture.h"
 
 namespace {
-
-std::vector<uint8_t> saved_state(ym2151_engine& chip) {
-    std::vector<uint8_t> bytes;
-    state_io io = state_io::saver(bytes);
-    chip.visit_state(io);
-    io.finish();
-    return bytes;
-}
 
 class twin_ym2151 {
 public:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cores/ym2151/ym2151.h"
+#include "emu/state_io.h"
 
 // Output rate at the board's clock: one sample per 64 input clocks.
 constexpr double ym_sample_rate = 3579545.0 / 64.0;
@@ -23,6 +24,15 @@ enum ym_op { M1, C1, M2, C2 };
 constexpr int ym_reg_offset[4] = {0x00, 0x10, 0x08, 0x18};  // indexed by ym_op
 constexpr uint8_t ym_key_bit[4] = {0x08, 0x10, 0x20, 0x40};  // indexed by ym_op
 constexpr uint8_t ym_key_all = 0x78;
+
+// The engine's saved state, to compare two engines that should have come to the same one.
+inline std::vector<uint8_t> saved_state(ym2151_engine& chip) {
+    std::vector<uint8_t> bytes;
+    state_io io = state_io::saver(bytes);
+    chip.visit_state(io);
+    io.finish();
+    return bytes;
+}
 
 class fake_ym2151_owner : public ym2151_interface {
 public:
