@@ -12,6 +12,7 @@
 //   F        opcode bit 9 selects field 0 or 1 (FS0/FE0 or FS1/FE1 of ST)
 // The base cycle count of every opcode is charged from the decode table before the handler
 // runs; handlers charge only what depends on the operands (taken branches, extra words).
+#include <bit>
 #include <cstdio>
 
 #include "cores/tms34010/alu.h"
@@ -143,13 +144,40 @@ void tms34010_ops::rets(tms34010_device& d, uint16_t op) {
     d.regs_.sp() += 16u * (op & 31);
 }
 
+namespace {
+// The registers in a list (without a popcount instruction the compiler calls a library routine).
+constexpr int listed_count(uint32_t list) {
+    list -= (list >> 1) & 0x5555;
+    list = (list & 0x3333) + ((list >> 2) & 0x3333);
+    list = (list + (list >> 4)) & 0x0F0F;
+    return int((list + (list >> 8)) & 0x1F);
+}
+static_assert(listed_count(0) == 0 && listed_count(0xFFFF) == 16 && listed_count(0x8421) == 4);
+}  // namespace
+
 // MMTM Rp, list: bit 15 of the list is R0. Registers are stored R0 first with pre-decrement,
 // so memory holds R15 (if listed) at the lowest address; MMFM reads them back in that order
 // (its list has bit 15 = R15). Both take 4 cycles per register on top of the base count.
+// A block in one direct page moves at once, unless the list holds the pointer itself (whose
+// value then changes on the way, as the register-by-register path has it).
 void tms34010_ops::mmtm(tms34010_device& d, uint16_t op) {
     uint16_t list = d.fetch();
     int file = op & 0x10;
     uint32_t& pointer = RD;
+    const int count = listed_count(list);
+    if (count == 0) return;
+    if (!(list & (0x8000 >> (op & 15)))) {
+        if (uint16_t* words = d.direct_block_target(pointer - 32u * uint32_t(count), count)) {
+            pointer -= 32u * uint32_t(count);
+            d.icount_ -= 4 * count;
+            for (uint32_t bits = list; bits != 0; bits &= bits - 1, words += 2) {  // R15 first
+                const uint32_t value = d.regs_.r[reg_index(file | (15 - std::countr_zero(bits)))];
+                words[0] = uint16_t(value);
+                words[1] = uint16_t(value >> 16);
+            }
+            return;
+        }
+    }
     for (int n = 0; n < 16; ++n) {
         if (!(list & (0x8000 >> n))) continue;
         uint32_t value = d.regs_.r[reg_index(file | n)];
@@ -162,6 +190,20 @@ void tms34010_ops::mmfm(tms34010_device& d, uint16_t op) {
     uint16_t list = d.fetch();
     int file = op & 0x10;
     int pointer_index = rd_index(op);
+    const int count = listed_count(list);
+    if (count == 0) return;
+    if (!(list & (1u << (op & 15)))) {
+        if (const uint16_t* words = d.direct_block_source(d.regs_.r[pointer_index], count)) {
+            d.regs_.r[pointer_index] += 32u * uint32_t(count);
+            d.icount_ -= 4 * count;
+            for (uint32_t bits = list; bits != 0; words += 2) {  // R15 first
+                const int n = 31 - std::countl_zero(bits);
+                bits &= ~(1u << n);
+                d.regs_.r[reg_index(file | n)] = words[0] | (uint32_t(words[1]) << 16);
+            }
+            return;
+        }
+    }
     for (int n = 15; n >= 0; --n) {
         if (!(list & (1u << n))) continue;
         uint32_t address = d.regs_.r[pointer_index];

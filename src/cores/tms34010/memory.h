@@ -96,6 +96,33 @@ TMS34010_ALWAYS_INLINE void tms34010_device::write_direct(uint16_t* words, uint3
     note_direct_write(bit_address, size / 16);
 }
 
+namespace tms34010_detail {
+// Whether `longs` 32-bit words from `bit_address` on are word-aligned and in one direct page.
+inline bool block_in_page(uint32_t bit_address, int longs) {
+    const uint32_t last = bit_address + 32u * uint32_t(longs) - 1;
+    return (bit_address & 15) == 0 && (bit_address >> tms34010_device::direct_page_shift) ==
+                                          (last >> tms34010_device::direct_page_shift);
+}
+}  // namespace tms34010_detail
+
+inline const uint16_t* tms34010_device::direct_block_source(uint32_t bit_address, int longs) const {
+    const uint16_t* page = read_pages_[bit_address >> direct_page_shift];
+    if (!page || !tms34010_detail::block_in_page(bit_address, longs)) return nullptr;
+    return page + ((bit_address >> 4) & (direct_page_words - 1));
+}
+inline uint16_t* tms34010_device::direct_block_target(uint32_t bit_address, int longs) {
+    uint16_t* page = write_pages_[bit_address >> direct_page_shift];
+    if (!page || !tms34010_detail::block_in_page(bit_address, longs)) return nullptr;
+    // At most 32 words: the first and last words' blocks are all it can touch.
+    ++effects_;
+    constexpr uint32_t block_words = state_block_bytes / 2;
+    uint8_t* marks = write_marks_[bit_address >> direct_page_shift];
+    const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
+    marks[offset / block_words] = dirty_blocks::all_stale;
+    marks[(offset + 2 * uint32_t(longs) - 1) / block_words] = dirty_blocks::all_stale;
+    return page + offset;
+}
+
 TMS34010_ALWAYS_INLINE uint16_t tms34010_device::fetch() {
     uint16_t word = read_word(regs_.pc);
     regs_.pc += 16;

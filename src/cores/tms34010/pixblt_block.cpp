@@ -9,6 +9,7 @@
 // move within one row): those rows, rows longer than the buffers, and rows touching any other
 // memory go word by word.
 #include <algorithm>
+#include <cstring>
 
 #include "cores/tms34010/memory.h"
 #include "cores/tms34010/pixel_rows.h"
@@ -22,6 +23,42 @@ constexpr uint32_t block_row_words = 512;
 // Whether two spans of words, given by their first bit address and count, share a word.
 bool spans_meet(uint32_t a, uint32_t a_words, uint32_t b, uint32_t b_words) {
     return uint64_t(a) < uint64_t(b) + 16ull * b_words && uint64_t(b) < uint64_t(a) + 16ull * a_words;
+}
+
+// Eight words at a time where whole rows are filled or copied: the compiler leaves these
+// loops scalar at this optimisation level.
+using cells8 = uint16_t __attribute__((vector_size(16)));
+
+void fill_words(uint16_t* to, uint32_t count, uint16_t value) {
+    const cells8 cells = value - cells8{};
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) std::memcpy(to + i, &cells, sizeof cells);
+    for (; i < count; ++i) to[i] = value;
+}
+
+// The 16 bits at `shift` (0-15) within each pair of words from[i], from[i + 1], masked by
+// `keep`; from[count] is read when `shift` is not 0.
+void copy_bits(uint16_t* to, const uint16_t* from, uint32_t count, uint32_t shift, uint16_t keep) {
+    const cells8 mask = keep - cells8{};
+    uint32_t i = 0;
+    if (shift == 0) {
+        for (; i + 8 <= count; i += 8) {
+            cells8 cells;
+            std::memcpy(&cells, from + i, sizeof cells);
+            cells &= mask;
+            std::memcpy(to + i, &cells, sizeof cells);
+        }
+        for (; i < count; ++i) to[i] = uint16_t(from[i] & keep);
+        return;
+    }
+    for (; i + 8 <= count; i += 8) {
+        cells8 low, high;
+        std::memcpy(&low, from + i, sizeof low);
+        std::memcpy(&high, from + i + 1, sizeof high);
+        cells8 cells = ((low >> shift) | (high << (16 - shift))) & mask;
+        std::memcpy(to + i, &cells, sizeof cells);
+    }
+    for (; i < count; ++i) to[i] = uint16_t(((from[i] | (uint32_t(from[i + 1]) << 16)) >> shift) & keep);
 }
 
 template <int size>
@@ -102,15 +139,9 @@ bool tms34010_device::array_row_block(const pixel_setup& px, const array_row_spa
     uint16_t source[block_row_words];
     const uint16_t keep = uint16_t(~px.plane_mask);
     if constexpr (source_kind == source_colour) {
-        std::fill_n(source, count, colours.color1);
+        fill_words(source, count, colours.color1);
     } else if constexpr (source_kind == source_pixels) {
-        const uint32_t shift = row.source_address<source_kind>(row.first) & 15;
-        if (shift == 0) {
-            for (uint32_t i = 0; i < count; ++i) source[i] = uint16_t(memory[i] & keep);
-        } else {
-            for (uint32_t i = 0; i < count; ++i)
-                source[i] = uint16_t(((memory[i] | (uint32_t(memory[i + 1]) << 16)) >> shift) & keep);
-        }
+        copy_bits(source, memory, count, row.source_address<source_kind>(row.first) & 15, keep);
     } else {
         auto bits16 = [&](uint32_t at) {
             const uint32_t offset = at - source_base;
@@ -130,7 +161,7 @@ bool tms34010_device::array_row_block(const pixel_setup& px, const array_row_spa
             result[i] = px.op(source[i], px.reads_dest ? uint16_t(old[i] & keep) : uint16_t(0), px.size);
     }
     uint16_t lanes[block_row_words];
-    std::fill_n(lanes, count, keep);
+    fill_words(lanes, count, keep);
     lanes[0] &= row.first_lanes;
     lanes[count - 1] &= row.last_lanes;
     if (px.transparent) keep_nonzero(result, lanes, count, px.size);

@@ -95,6 +95,10 @@ private:
     uint16_t* direct_target(uint32_t bit_address, int size) const;
     static uint32_t read_direct(const uint16_t* words, int size, bool extend, int32_t& icount);
     void write_direct(uint16_t* words, uint32_t bit_address, int size, uint32_t value, int32_t& icount);
+    // MMTM and MMFM's register blocks: `longs` (1-16) 32-bit words from a word-aligned address,
+    // all in one direct page; null otherwise. A target is counted and marked as written.
+    const uint16_t* direct_block_source(uint32_t bit_address, int longs) const;
+    uint16_t* direct_block_target(uint32_t bit_address, int longs);
     uint16_t fetch();
     uint32_t fetch_long();
     // Word accesses off the direct pages (memory.cpp): the bus, or a pair across two pages.

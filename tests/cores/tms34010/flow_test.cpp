@@ -57,6 +57,50 @@ TEST(Tms34010Flow, RegisterListsKeepTheirMemoryOrder) {
               (std::vector<uint32_t>{1, 2, 3, 14, 7, 8}));
 }
 
+// A register block in one direct page moves at once; blocks elsewhere, across a page's end or
+// at an odd bit address, and lists holding their own pointer, go register by register. Both
+// ways must leave the same memory, registers and cycle count as the bus alone.
+TEST(Tms34010Flow, RegisterListsMoveAlikeThroughDirectPagesAndTheBus) {
+    struct list_case {
+        const char* pointer;
+        uint32_t address;
+        const char* list;
+    };
+    const list_case cases[] = {
+        {"sp", 0x80000, "a0, a1, a2, a14"},
+        {"b9", 0x80000, "b0, b1, b2, b3, b4, b5, b6, b7, b8, b10, b11, b12, b13, b14, sp"},
+        {"a3", 0x100000, "a0, a1, a2"},                 // ends at the first page's end
+        {"a3", 0x100000 + 32, "a0, a1, a2"},            // across it
+        {"a3", 0x80000 + 8, "a0, a1, a2"},              // at an odd bit address
+        {"sp", 0x80000, "a0, a5, sp"},                  // the pointer in the list
+        {"a5", 0x80000, "a0, a5, a9"},
+        {"a3", 0xFFFF8000u, "a0, a1, a2"},              // memory outside the direct pages
+        {"a3", 0x80000, "a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, sp"},
+    };
+    for (const list_case& c : cases) {
+        SCOPED_TRACE(std::string(c.pointer) + " " + std::to_string(c.address) + ": " + c.list);
+        std::string source = "  setf 32, 0, 1\n";
+        for (int n = 0; n < 15; ++n)
+            for (char file : {'a', 'b'})
+                source += "  movi " + std::to_string(0x10001 * (n + 1) + (file == 'b' ? 0x800000 : 0)) + ", " +
+                          file + std::to_string(n) + "\n";
+        source += "  movi " + std::to_string(c.address) + ", " + c.pointer + "\n";
+        source += std::string("  mmtm ") + c.pointer + ", " + c.list + "\n";
+        source += "  move " + std::string(c.pointer) + ", a0\n  move a0, b0\n";  // the lowered pointer
+        for (int n = 1; n < 15; ++n) source += "  movk " + std::to_string(n) + ", a" + std::to_string(n) + "\n";
+        source += std::string("  mmfm ") + c.pointer + ", " + c.list + "\ndone: jruc done\n";
+        tms34010_rig direct, bus;
+        for (tms34010_rig* rig : {&direct, &bus}) rig->load(source);
+        ASSERT_TRUE(direct.cpu.set_direct_window(0, uint32_t(direct.bus.low.size()), direct.bus.low.data(),
+                                                 direct.bus.low.data()));
+        for (tms34010_rig* rig : {&direct, &bus}) rig->run_to("done");
+        EXPECT_EQ(direct.cpu.state().r, bus.cpu.state().r);
+        EXPECT_EQ(direct.cpu.cycles_done(), bus.cpu.cycles_done());
+        EXPECT_EQ(direct.bus.low, bus.bus.low);
+        EXPECT_EQ(direct.bus.top, bus.bus.top);
+    }
+}
+
 TEST(Tms34010Flow, StatusFieldsAndProgramCounterMoves) {
     tms34010_rig rig;
     rig.load(std::string(stack_setup) +
