@@ -12,6 +12,7 @@
 //   F        opcode bit 9 selects field 0 or 1 (FS0/FE0 or FS1/FE1 of ST)
 // The base cycle count of every opcode is charged from the decode table before the handler
 // runs; handlers charge only what depends on the operands (taken branches, extra words).
+#include <array>
 #include <bit>
 #include <cstdio>
 
@@ -134,8 +135,14 @@ void tms34010_ops::callr(tms34010_device& d, uint16_t) {
     d.regs_.pc += disp * 16;
 }
 void tms34010_ops::reti(tms34010_device& d, uint16_t) {
-    ST = d.pop();
-    d.regs_.pc = d.pop() & ~15u;
+    if (const uint16_t* words = d.direct_block_source(d.regs_.sp(), 2)) {  // ST, then the PC above it
+        ST = words[0] | (uint32_t(words[1]) << 16);
+        d.regs_.pc = (words[2] | (uint32_t(words[3]) << 16)) & ~15u;
+        d.regs_.sp() += 64;
+    } else {
+        ST = d.pop();
+        d.regs_.pc = d.pop() & ~15u;
+    }
     d.update_interrupt_check();
 }
 // RETS N also discards N words of arguments from the stack.
@@ -145,14 +152,14 @@ void tms34010_ops::rets(tms34010_device& d, uint16_t op) {
 }
 
 namespace {
-// The registers in a list (without a popcount instruction the compiler calls a library routine).
-constexpr int listed_count(uint32_t list) {
-    list -= (list >> 1) & 0x5555;
-    list = (list & 0x3333) + ((list >> 2) & 0x3333);
-    list = (list + (list >> 4)) & 0x0F0F;
-    return int((list + (list >> 8)) & 0x1F);
-}
-static_assert(listed_count(0) == 0 && listed_count(0xFFFF) == 16 && listed_count(0x8421) == 4);
+// The registers in a list, a byte at a time (without a popcount instruction the compiler
+// calls a library routine).
+constexpr auto bits_in_byte = [] {
+    std::array<uint8_t, 256> table{};
+    for (int i = 1; i < 256; ++i) table[i] = uint8_t((i & 1) + table[i >> 1]);
+    return table;
+}();
+inline int listed_count(uint16_t list) { return bits_in_byte[list & 0xFF] + bits_in_byte[list >> 8]; }
 }  // namespace
 
 // MMTM Rp, list: bit 15 of the list is R0. Registers are stored R0 first with pre-decrement,

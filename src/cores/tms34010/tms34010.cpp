@@ -124,8 +124,16 @@ void tms34010_device::check_interrupts() {
 void tms34010_device::take_trap(int number, bool save_context) {
     ++effects_;
     if (save_context) {
-        push(regs_.pc);
-        push(regs_.st);
+        if (uint16_t* words = direct_block_target(regs_.sp() - 64, 2)) {  // ST below the PC
+            regs_.sp() -= 64;
+            words[0] = uint16_t(regs_.st);
+            words[1] = uint16_t(regs_.st >> 16);
+            words[2] = uint16_t(regs_.pc);
+            words[3] = uint16_t(regs_.pc >> 16);
+        } else {
+            push(regs_.pc);
+            push(regs_.st);
+        }
     }
     regs_.st = st_reset;
     regs_.pc = read_long(vector_address(number)) & ~15u;

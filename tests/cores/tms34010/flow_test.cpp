@@ -59,7 +59,8 @@ TEST(Tms34010Flow, RegisterListsKeepTheirMemoryOrder) {
 
 // A register block in one direct page moves at once; blocks elsewhere, across a page's end or
 // at an odd bit address, and lists holding their own pointer, go register by register. Both
-// ways must leave the same memory, registers and cycle count as the bus alone.
+// ways must leave the same memory, registers and cycle count as the bus alone. A trap and its
+// RETI move the PC and ST through the stack at the same places.
 TEST(Tms34010Flow, RegisterListsMoveAlikeThroughDirectPagesAndTheBus) {
     struct list_case {
         const char* pointer;
@@ -88,9 +89,13 @@ TEST(Tms34010Flow, RegisterListsMoveAlikeThroughDirectPagesAndTheBus) {
         source += std::string("  mmtm ") + c.pointer + ", " + c.list + "\n";
         source += "  move " + std::string(c.pointer) + ", a0\n  move a0, b0\n";  // the lowered pointer
         for (int n = 1; n < 15; ++n) source += "  movk " + std::to_string(n) + ", a" + std::to_string(n) + "\n";
-        source += std::string("  mmfm ") + c.pointer + ", " + c.list + "\ndone: jruc done\n";
+        source += std::string("  mmfm ") + c.pointer + ", " + c.list + "\n";
+        source += "  movi " + std::to_string(c.address) + ", sp\n  trap 5\ndone: jruc done\nhandler: reti\n";
         tms34010_rig direct, bus;
-        for (tms34010_rig* rig : {&direct, &bus}) rig->load(source);
+        for (tms34010_rig* rig : {&direct, &bus}) {
+            rig->load(source);
+            rig->set_vector(5, rig->label("handler"));
+        }
         ASSERT_TRUE(direct.cpu.set_direct_window(0, uint32_t(direct.bus.low.size()), direct.bus.low.data(),
                                                  direct.bus.low.data()));
         for (tms34010_rig* rig : {&direct, &bus}) rig->run_to("done");
