@@ -95,8 +95,9 @@ private:
     uint16_t* direct_target(uint32_t bit_address, int size) const;
     static uint32_t read_direct(const uint16_t* words, int size, bool extend, int32_t& icount);
     void write_direct(uint16_t* words, uint32_t bit_address, int size, uint32_t value, int32_t& icount);
-    // MMTM and MMFM's register blocks: `longs` (1-16) 32-bit words from a word-aligned address,
-    // all in one direct page; null otherwise. A target is counted and marked as written.
+    // Stack blocks (MMTM and MMFM's registers, a trap's PC and ST): `longs` (1-16) 32-bit words
+    // from a word-aligned address, all in one direct page; null otherwise. A target is counted
+    // and marked as written.
     const uint16_t* direct_block_source(uint32_t bit_address, int longs) const;
     uint16_t* direct_block_target(uint32_t bit_address, int longs);
     uint16_t fetch();
