@@ -29,9 +29,11 @@ void tms34010_device::io_write(int index, uint16_t data, uint16_t mask) {
     case HEBLNK: case HSBLNK: case HTOTAL: case VEBLNK: case VSBLNK: case VTOTAL:
         regs_.io[index] = value;
         update_frame_timing();
+        update_line_params();
         break;
     case DPYCTL:
         regs_.io[index] = value;
+        update_line_params();
         shiftreg_mode_ = value & dpyctl_srt;
         // Interlace is not emulated: the picture is shown as progressive lines.
         if (!(value & dpyctl_nil)) {
@@ -126,19 +128,22 @@ void tms34010_device::scanline_timer(int32_t line) {
     arm_scanline_timer((line + 1) % screen_->height());
 }
 
-tms34010_display_params tms34010_device::display_params(int32_t line) const {
+void tms34010_device::update_line_params() {
     const auto& io = regs_.io;
-    tms34010_display_params params;
+    line_params_.veblnk = io[VEBLNK];
+    line_params_.vsblnk = io[VSBLNK];
+    line_params_.heblnk = uint16_t(io[HEBLNK] * pixels_per_clock_);
+    line_params_.hsblnk = uint16_t(io[HSBLNK] * pixels_per_clock_);
+    line_params_.enabled = io[DPYCTL] & dpyctl_env;
+}
+
+tms34010_display_params tms34010_device::display_params(int32_t line) const {
+    tms34010_display_params params = line_params_;
     params.vcount = uint16_t(line);
-    params.veblnk = io[VEBLNK];
-    params.vsblnk = io[VSBLNK];
-    params.heblnk = uint16_t(io[HEBLNK] * pixels_per_clock_);
-    params.hsblnk = uint16_t(io[HSBLNK] * pixels_per_clock_);
-    uint16_t address = uint16_t(~io[DPYADR]);
+    uint16_t address = uint16_t(~regs_.io[DPYADR]);
     params.rowaddr = uint16_t((address & 0xFFFC) >> 4);
     params.coladdr = uint16_t((address & 0x000C) << 4);
-    params.yoffset = uint16_t(line >= io[VEBLNK] ? line - io[VEBLNK] : 0);
-    params.enabled = io[DPYCTL] & dpyctl_env;
+    params.yoffset = uint16_t(line >= params.veblnk ? line - params.veblnk : 0);
     return params;
 }
 

@@ -49,6 +49,7 @@ void tms34010_device::visit_state(state_io& io) {
     if (io.loading()) {
         irq_check_ = true;
         ++effects_;
+        update_line_params();
     }
 }
 
@@ -61,6 +62,7 @@ void tms34010_device::device_start() {
 void tms34010_device::device_reset() {
     regs_.st = st_reset;
     regs_.io.fill(0);
+    update_line_params();
     if (halt_on_reset_) regs_.io[HSTCTLH] = hstctlh_hlt;
     shiftreg_mode_ = false;
     regs_.pc = bus_ ? read_long(vector_address(trap_reset)) & ~15u : 0;

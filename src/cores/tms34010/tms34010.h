@@ -45,7 +45,10 @@ public:
                            dirty_blocks* dirty = nullptr);
     void set_halt_on_reset(bool halt) { halt_on_reset_ = halt; }
     void set_pixel_clock(uint32_t hz) { pixel_clock_ = hz; }
-    void set_pixels_per_clock(int pixels) { pixels_per_clock_ = pixels > 0 ? pixels : 1; }
+    void set_pixels_per_clock(int pixels) {
+        pixels_per_clock_ = pixels > 0 ? pixels : 1;
+        update_line_params();
+    }
     void set_scanline_callback(tms34010_scanline_callback cb) { scanline_cb_ = std::move(cb); }
     void set_to_shiftreg_callback(tms34010_shift_callback cb) { to_shiftreg_cb_ = std::move(cb); }
     void set_from_shiftreg_callback(tms34010_shift_callback cb) { from_shiftreg_cb_ = std::move(cb); }
@@ -202,6 +205,10 @@ private:
     void scanline_timer(int32_t line);
     void arm_scanline_timer(int32_t line);
     void set_display_interrupt();
+    // What the scanline renderer is told that only the registers decide (the blanking bounds,
+    // whether video is on), worked out when they change rather than on every line.
+    void update_line_params();
+    tms34010_display_params line_params_;
 
     tms34010::registers regs_;
     int32_t icount_ = 0;

@@ -140,6 +140,39 @@ TEST(Tms34010Display, PixelsOutsideTheBlankingBoundsAndDisabledVideoAreBlack) {
     EXPECT_EQ(bitmap.pix(30, 300), 0);
 }
 
+// The bounds and the video enable the renderer is told follow the registers however they
+// change: written, cleared by a reset, or brought back with a saved state.
+TEST(Tms34010Display, LineParametersFollowResetAndLoadedState) {
+    display_rig rig;
+    rig.load(std::string(timing_program) + "done: jruc done\n");
+    rig.run_to("done");
+    bitmap_t<uint16_t> bitmap;
+    bitmap.allocate(506, 289);
+    const rectangle whole_row{0, 505, 30, 30};
+    rig.cpu.io_write(DPYCTL, dpyctl_env | dpyctl_nil, 0xFFFF);
+    std::vector<uint8_t> saved;
+    state_io saver = state_io::saver(saved);
+    rig.cpu.visit_state(saver);
+    saver.finish();
+
+    rig.cpu.reset();
+    rig.cpu.scanline_update(rig.machine.screen(), bitmap, whole_row);
+    EXPECT_TRUE(rig.lines.empty()) << "video is off after a reset";
+
+    state_io loader = state_io::loader(saved.data(), saved.size());
+    rig.cpu.visit_state(loader);
+    loader.finish();
+    rig.cpu.scanline_update(rig.machine.screen(), bitmap, whole_row);
+    ASSERT_EQ(rig.lines.size(), 1u);
+    EXPECT_TRUE(rig.lines[0].params.enabled);
+    EXPECT_EQ(rig.lines[0].params.heblnk, 100);
+    EXPECT_EQ(rig.lines[0].params.hsblnk, 500);
+    EXPECT_EQ(rig.lines[0].params.veblnk, 20);
+    EXPECT_EQ(rig.lines[0].params.vsblnk, 274);
+    EXPECT_EQ(bitmap.pix(30, 99), 0);
+    EXPECT_EQ(bitmap.pix(30, 100), 0x7FFF);
+}
+
 TEST(Tms34010Display, InterlaceIsReportedOnce) {
     tms34010_rig rig;
     testing::internal::CaptureStderr();
