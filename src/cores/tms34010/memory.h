@@ -116,6 +116,7 @@ inline uint16_t* tms34010_device::direct_block_target(uint32_t bit_address, int 
     // At most 32 words: the first and last words' blocks are all it can touch.
     ++effects_;
     constexpr uint32_t block_words = state_block_bytes / 2;
+    static_assert(block_words >= 32, "a block of 16 longs must not span a whole state block");
     uint8_t* marks = write_marks_[bit_address >> direct_page_shift];
     const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
     marks[offset / block_words] = dirty_blocks::all_stale;
