@@ -59,15 +59,17 @@ struct tms34010_decode_entry {
 };
 // The run loop's eight-byte view of the same opcode: the cycle count, the handler's number, and
 // the operands its inline form needs already taken apart: the register indices (A15 and B15
-// mapped to SP; JRcc's short form holds its word displacement in `rs` instead) and `k`: the
-// constant of ADDK, SUBK, MOVK and the shifts (as the instruction uses it), JRcc's condition,
-// DSJS's signed word offset, MPYS's second register (tms34010_no_pair for an odd Rd), and the
-// field (0 or 1) of every other instruction.
+// mapped to SP; JRcc's short form holds its word displacement in `rs` instead, and in `rd`
+// and `k` its condition) and `k`: the constant of ADDK, SUBK, MOVK and the shifts (as the
+// instruction uses it), DSJS's signed word offset, MPYS's second register (tms34010_no_pair
+// for an odd Rd), and the field (0 or 1) of every other instruction.
 struct tms34010_run_entry {
     int32_t cycles;
     tms34010_op_id id;
     uint8_t rs, rd;
     uint8_t k;
+    // JRcc's condition as a mask over the 16 combinations of N C Z V (ST >> 28).
+    uint16_t conditions() const { return uint16_t(rd | k << 8); }
 };
 constexpr uint8_t tms34010_no_pair = 0xFF;
 struct tms34010_decode_table {

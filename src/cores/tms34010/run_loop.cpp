@@ -47,7 +47,24 @@ void tms34010_device::step() {
     // The next word's index in the page; a jump off the page leaves it out of range, and
     // the PC is still page_start + 16 * at modulo 2^32.
     size_t at = (regs_.pc - page_start) >> 4;
-    int32_t icount = icount_;
+    // The cycles left, less those held back beyond the words left in the page: every inline
+    // form takes at least a cycle for each word it moves the index on, so the count alone
+    // ends a run before a fetch past the page's end. Only a jump forward breaks that, and
+    // holds back again.
+    int32_t icount, held;
+    const auto hold_back = [&](int32_t cycles) {
+        const ptrdiff_t words_left = ptrdiff_t(direct_page_words - at);
+        icount = cycles < words_left ? cycles : int32_t(words_left);
+        held = cycles - icount;
+    };
+    const auto clamp_to_page = [&] {
+        const ptrdiff_t words_left = ptrdiff_t(direct_page_words - at);
+        if (icount > words_left) [[unlikely]] {
+            held += icount - int32_t(words_left);
+            icount = int32_t(words_left);
+        }
+    };
+    hold_back(icount_);
     uint32_t st = regs_.st;
     // The instruction count less `at`: each fetch moves both by one, so only the forms moving
     // `at` further (immediate words, jumps) touch this.
@@ -58,7 +75,7 @@ void tms34010_device::step() {
     };
     const auto hand_back = [&] {
         regs_.pc = page_start + uint32_t(at * 16);
-        icount_ = icount;
+        icount_ = icount + held;
         regs_.st = st;
         instructions_done_ = executed_less_at + at;
     };
@@ -74,7 +91,7 @@ void tms34010_device::step() {
         }
     };
     const auto take_back = [&] {
-        icount = icount_;
+        hold_back(icount_);
         st = regs_.st;
         executed_less_at = instructions_done_ - at;
         check_fields();
@@ -96,12 +113,19 @@ void tms34010_device::step() {
     };
     // The entry of the instruction running (its opcode is its index in the table).
     const tms34010_run_entry* e;
-#define NEXT_INSTRUCTION                                         \
-    do {                                                         \
-        if (icount <= 0 || at >= direct_page_words) goto leave;  \
-        e = &table[code[at++]];                                  \
-        icount -= e->cycles;                                     \
-        goto* forms[e->id];                                      \
+#define NEXT_INSTRUCTION                   \
+    do {                                   \
+        if (icount <= 0) goto count_out;   \
+        e = &table[code[at++]];            \
+        icount -= e->cycles;               \
+        goto* forms[e->id];                \
+    } while (false)
+// After a jump: the index may have left the page, or moved on further than the cycles taken.
+#define NEXT_AFTER_JUMP                               \
+    do {                                              \
+        if (at >= direct_page_words) goto leave;      \
+        clamp_to_page();                              \
+        NEXT_INSTRUCTION;                             \
     } while (false)
 
     // The first instruction runs whatever the count: taking an interrupt may just have used up
@@ -138,7 +162,7 @@ void tms34010_device::step() {
 
     // Jumps within the page; one leaving it ends the loop at the next fetch.
     form_jr_short:
-        if (condition_true(st, e->k)) {
+        if ((e->conditions() >> (st >> 28)) & 1) {
             icount -= 1;
             const ptrdiff_t words = int8_t(e->rs);
             const size_t branch_at = at - 1;
@@ -146,6 +170,7 @@ void tms34010_device::step() {
             // Forward within the page: past the branch without working out the addresses.
             if (words >= 0 && at < direct_page_words) {
                 note_forward_jump();
+                clamp_to_page();
                 NEXT_INSTRUCTION;
             }
             const uint32_t branch = page_start + uint32_t(branch_at * 16);
@@ -155,6 +180,8 @@ void tms34010_device::step() {
                 backward_jump(branch, target);
                 take_back();
             }
+            // Back within the page leaves more words than cycles.
+            if (at >= direct_page_words) goto leave;
         }
         NEXT_INSTRUCTION;
     form_dsj:
@@ -165,12 +192,16 @@ void tms34010_device::step() {
             if (--r[e->rd] != 0) {
                 advance(disp);
                 icount -= 1;
+                NEXT_AFTER_JUMP;
             }
         }
         NEXT_INSTRUCTION;
     form_dsjs:
-        if (--r[e->rd] != 0) advance(int8_t(e->k));
-        else icount -= 1;
+        if (--r[e->rd] != 0) {
+            advance(int8_t(e->k));
+            NEXT_AFTER_JUMP;
+        }
+        icount -= 1;
         NEXT_INSTRUCTION;
 
     // Immediates, and moves of 16- and 32-bit fields in direct pages.
@@ -258,8 +289,15 @@ void tms34010_device::step() {
         take_back();
         NEXT_INSTRUCTION;
 
+count_out:
+    // Out of cycles, or only of those not held back.
+    if (icount + held > 0 && at < direct_page_words) {
+        hold_back(icount + held);
+        NEXT_INSTRUCTION;
+    }
 leave:
     hand_back();
 #undef NEXT_INSTRUCTION
+#undef NEXT_AFTER_JUMP
 #pragma GCC diagnostic pop
 }
