@@ -109,11 +109,11 @@ inline uint32_t shift_left_arithmetic(uint32_t& st, uint32_t value, int count) {
     return result;
 }
 
-// C Z only.
+// C Z only. The shift one bit wider leaves the last bit out in bit 32, moved to C's place.
 inline uint32_t shift_left_logical(uint32_t& st, uint32_t value, int count) {
-    uint32_t result = value << count;
-    set_c(st, carry_out_left(value, count));
-    set_z(st, result == 0);
+    const uint64_t wide = uint64_t(value) << count;
+    const uint32_t result = uint32_t(wide);
+    st = (st & ~(st_c | st_z)) | (uint32_t(wide >> 2) & st_c) | (result == 0 ? st_z : 0);
     return result;
 }
 
@@ -125,11 +125,11 @@ inline uint32_t shift_right_arithmetic(uint32_t& st, uint32_t value, int count) 
     return result;
 }
 
-// C Z only.
+// C Z only. The last bit out (bit count - 1) shifted into C's place: none for a count of 0.
 inline uint32_t shift_right_logical(uint32_t& st, uint32_t value, int count) {
-    uint32_t result = value >> count;
-    set_c(st, carry_out_right(value, count));
-    set_z(st, result == 0);
+    const uint32_t result = value >> count;
+    const uint32_t carry = uint32_t((uint64_t(value) << 31) >> count) & st_c;
+    st = (st & ~(st_c | st_z)) | carry | (result == 0 ? st_z : 0);
     return result;
 }
 

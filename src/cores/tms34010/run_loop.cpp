@@ -80,14 +80,13 @@ void tms34010_device::step() {
         instructions_done_ = executed_less_at + at;
     };
     // The move fields, read again only when a handler changed ST's field bits or the mode.
-    move_field* const fields = run_fields_;
     const auto fields_source = [&] { return (st & 0xFFF) | (shiftreg_mode_ ? 0x1000u : 0); };
     const auto check_fields = [&] {
         if (fields_source() == run_fields_from_) return;
         run_fields_from_ = fields_source();
         for (int f = 0; f < 2; ++f) {
             const int size = tms34010::field_size(st, f);
-            fields[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0, field_extends(st, f)};
+            run_fields_[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0, field_extends(st, f)};
         }
     };
     const auto take_back = [&] {
@@ -221,60 +220,80 @@ void tms34010_device::step() {
         set_nz_clear_v(st, value);
         NEXT_INSTRUCTION;
     }
+    // The moves run a copy of their code for each field size the loop takes (16 or 32), with
+    // the size a constant in it: `move(size)` says whether it ran. Any other size goes to the
+    // handler.
+#define BY_FIELD_SIZE(size, move) ((size) == 16 ? move(16) : (size) == 32 && move(32))
     form_move_abs_rd: {
         if (at + 1 >= direct_page_words) goto call_handler;
-        const uint32_t address = long_at(at);
-        const move_field field = fields[e->k];
-        const uint16_t* source = field.size ? direct_source(address, field.size) : nullptr;
-        if (!source) goto call_handler;
-        advance(2);
-        const uint32_t value = read_direct(source, field.size, field.extend, icount);
-        r[e->rd] = value;
-        set_nz_clear_v(st, value);
-        NEXT_INSTRUCTION;
+        const move_field field = run_fields_[e->k];
+        const auto move = [&](int size) __attribute__((always_inline)) {
+            const uint16_t* source = direct_source(long_at(at), size);
+            if (!source) return false;
+            advance(2);
+            const uint32_t value = read_direct(source, size, field.extend, icount);
+            r[e->rd] = value;
+            set_nz_clear_v(st, value);
+            return true;
+        };
+        if (BY_FIELD_SIZE(field.size, move)) NEXT_INSTRUCTION;
+        goto call_handler;
     }
     form_move_irsp_rd: {
-        const move_field field = fields[e->k];
-        const uint32_t address = r[e->rs];
-        const uint16_t* source = field.size ? direct_source(address, field.size) : nullptr;
-        if (!source) goto call_handler;
-        r[e->rs] = address + uint32_t(field.size);
-        const uint32_t value = read_direct(source, field.size, field.extend, icount);
-        r[e->rd] = value;
-        set_nz_clear_v(st, value);
-        NEXT_INSTRUCTION;
+        const move_field field = run_fields_[e->k];
+        const auto move = [&](int size) __attribute__((always_inline)) {
+            const uint32_t address = r[e->rs];
+            const uint16_t* source = direct_source(address, size);
+            if (!source) return false;
+            r[e->rs] = address + uint32_t(size);
+            const uint32_t value = read_direct(source, size, field.extend, icount);
+            r[e->rd] = value;
+            set_nz_clear_v(st, value);
+            return true;
+        };
+        if (BY_FIELD_SIZE(field.size, move)) NEXT_INSTRUCTION;
+        goto call_handler;
     }
     form_move_rs_irdp: {
-        const int size = fields[e->k].size;
-        const uint32_t address = r[e->rd];
-        uint16_t* target = size ? direct_target(address, size) : nullptr;
-        if (!target) goto call_handler;
-        const uint32_t value = r[e->rs];
-        r[e->rd] = address + uint32_t(size);
-        write_direct(target, address, size, value, icount);
-        NEXT_INSTRUCTION;
+        const auto move = [&](int size) __attribute__((always_inline)) {
+            const uint32_t address = r[e->rd];
+            uint16_t* target = direct_target(address, size);
+            if (!target) return false;
+            const uint32_t value = r[e->rs];
+            r[e->rd] = address + uint32_t(size);
+            write_direct(target, address, size, value, icount);
+            return true;
+        };
+        if (BY_FIELD_SIZE(run_fields_[e->k].size, move)) NEXT_INSTRUCTION;
+        goto call_handler;
     }
     form_move_irsp_irdp: {
-        const int size = fields[e->k].size;
-        if (!size) goto call_handler;
-        const uint32_t from = r[e->rs];
-        // *Rn+,*Rn+ writes where the first increment left Rn.
-        const uint32_t to = e->rs == e->rd ? from + uint32_t(size) : r[e->rd];
-        const uint16_t* source = direct_source(from, size);
-        if (!source) goto call_handler;
-        r[e->rs] = from + uint32_t(size);
-        const uint32_t value = read_direct(source, size, false, icount);
-        r[e->rd] = to + uint32_t(size);
-        if (uint16_t* target = direct_target(to, size)) {
-            write_direct(target, to, size, value, icount);
-            NEXT_INSTRUCTION;
-        }
-        // Into a device's registers (a blitter's parameters, say): through the bus, which may
-        // act on anything, so as after a handler.
-        hand_back();
-        write_field(to, size, value);
-        goto resume;
+        // Into a device's registers (a blitter's parameters, say) the word goes through the
+        // bus, which may act on anything, so the loop resumes as after a handler.
+        bool through_bus = false;
+        const auto move = [&](int size) __attribute__((always_inline)) {
+            const uint32_t from = r[e->rs];
+            // *Rn+,*Rn+ writes where the first increment left Rn.
+            const uint32_t to = e->rs == e->rd ? from + uint32_t(size) : r[e->rd];
+            const uint16_t* source = direct_source(from, size);
+            if (!source) return false;
+            r[e->rs] = from + uint32_t(size);
+            const uint32_t value = read_direct(source, size, false, icount);
+            r[e->rd] = to + uint32_t(size);
+            if (uint16_t* target = direct_target(to, size)) {
+                write_direct(target, to, size, value, icount);
+                return true;
+            }
+            hand_back();
+            write_field(to, size, value);
+            through_bus = true;
+            return true;
+        };
+        if (!BY_FIELD_SIZE(run_fields_[e->k].size, move)) goto call_handler;
+        if (through_bus) goto resume;
+        NEXT_INSTRUCTION;
     }
+#undef BY_FIELD_SIZE
 
     call_handler: {
         hand_back();
