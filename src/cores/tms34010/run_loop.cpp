@@ -97,6 +97,14 @@ void tms34010_device::step() {
     };
     // An immediate long or absolute address at `at`, low word first (both words in the page).
     const auto long_at = [&](size_t index) { return code[index] | (uint32_t(code[index + 1]) << 16); };
+    // Into a device's registers (a blitter's parameters, say) an inline move writes through
+    // the bus, which may act on anything, so the loop resumes as after a handler.
+    bool through_bus = false;
+    const auto write_through_bus = [&](uint32_t address, int size, uint32_t value) {
+        hand_back();
+        write_field(address, size, value);
+        through_bus = true;
+    };
     check_fields();
 
     // Threaded dispatch: each form ends by fetching and jumping to the next, through a table
@@ -268,9 +276,7 @@ void tms34010_device::step() {
         goto call_handler;
     }
     form_move_irsp_irdp: {
-        // Into a device's registers (a blitter's parameters, say) the word goes through the
-        // bus, which may act on anything, so the loop resumes as after a handler.
-        bool through_bus = false;
+        through_bus = false;
         const auto move = [&](int size) __attribute__((always_inline)) {
             const uint32_t from = r[e->rs];
             // *Rn+,*Rn+ writes where the first increment left Rn.
@@ -284,9 +290,22 @@ void tms34010_device::step() {
                 write_direct(target, to, size, value, icount);
                 return true;
             }
-            hand_back();
-            write_field(to, size, value);
-            through_bus = true;
+            write_through_bus(to, size, value);
+            return true;
+        };
+        if (!BY_FIELD_SIZE(run_fields_[e->k].size, move)) goto call_handler;
+        if (through_bus) goto resume;
+        NEXT_INSTRUCTION;
+    }
+    form_move_rs_abs: {
+        if (at + 1 >= direct_page_words) goto call_handler;
+        through_bus = false;
+        const auto move = [&](int size) __attribute__((always_inline)) {
+            const uint32_t address = long_at(at);
+            advance(2);
+            // The register is in Rd's place.
+            if (uint16_t* target = direct_target(address, size)) write_direct(target, address, size, r[e->rd], icount);
+            else write_through_bus(address, size, r[e->rd]);
             return true;
         };
         if (!BY_FIELD_SIZE(run_fields_[e->k].size, move)) goto call_handler;

@@ -84,6 +84,10 @@ skip4:
         move *b5+, b9, 0
         move @data, a13, 0
         move @data, b14, 1
+        move b3, @buffer+32, 1
+        move b0, @buffer+64, 0
+        move b3, @0xFFFF0500, 1
+        move b0, @0xFFFF0540, 0
         setf 16, 0, 0
         move *b5+, *b6+, 0
         move *b5+, *b6+, 1
@@ -94,6 +98,8 @@ skip4:
         move b0, *b6+, 0
         move *b5+, b13, 0
         move @data, a13, 0
+        move b0, @buffer+80, 0
+        move b3, @buffer+84, 1
         setf 16, 0, 0
         movi buffer+8, b10
         move b0, *b10+, 0
