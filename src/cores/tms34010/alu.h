@@ -147,9 +147,11 @@ inline void multiply_signed(uint32_t& st, uint32_t& rd, uint32_t* low, uint32_t 
     int32_t multiplier = size < 32 ? int32_t(rs << (32 - size)) >> (32 - size) : int32_t(rs);
     int64_t product = int64_t(int32_t(rd)) * multiplier;
     if (low) {
-        rd = uint32_t(uint64_t(product) >> 32);
+        // N is the high word's sign.
+        const uint32_t high = uint32_t(uint64_t(product) >> 32);
+        rd = high;
         *low = uint32_t(product);
-        st = (st & ~(st_n | st_z)) | (product < 0 ? st_n : 0) | (product == 0 ? st_z : 0);
+        st = (st & ~(st_n | st_z)) | (product ? high & st_n : st_z);
     } else {
         rd = uint32_t(product);
         set_nz(st, rd);

@@ -234,7 +234,7 @@ void tms34010_device::step() {
 #define BY_FIELD_SIZE(size, move) ((size) == 16 ? move(16) : (size) == 32 && move(32))
     form_move_abs_rd: {
         if (at + 1 >= direct_page_words) goto call_handler;
-        const move_field field = run_fields_[e->k];
+        const move_field field = run_fields_[size_t(e->k)];
         const auto move = [&](int size) __attribute__((always_inline)) {
             const uint16_t* source = direct_source(long_at(at), size);
             if (!source) return false;
@@ -248,7 +248,7 @@ void tms34010_device::step() {
         goto call_handler;
     }
     form_move_irsp_rd: {
-        const move_field field = run_fields_[e->k];
+        const move_field field = run_fields_[size_t(e->k)];
         const auto move = [&](int size) __attribute__((always_inline)) {
             const uint32_t address = r[e->rs];
             const uint16_t* source = direct_source(address, size);
@@ -272,7 +272,7 @@ void tms34010_device::step() {
             write_direct(target, address, size, value, icount);
             return true;
         };
-        if (BY_FIELD_SIZE(run_fields_[e->k].size, move)) NEXT_INSTRUCTION;
+        if (BY_FIELD_SIZE(run_fields_[size_t(e->k)].size, move)) NEXT_INSTRUCTION;
         goto call_handler;
     }
     form_move_irsp_irdp: {
@@ -293,7 +293,7 @@ void tms34010_device::step() {
             write_through_bus(to, size, value);
             return true;
         };
-        if (!BY_FIELD_SIZE(run_fields_[e->k].size, move)) goto call_handler;
+        if (!BY_FIELD_SIZE(run_fields_[size_t(e->k)].size, move)) goto call_handler;
         if (through_bus) goto resume;
         NEXT_INSTRUCTION;
     }
@@ -308,7 +308,7 @@ void tms34010_device::step() {
             else write_through_bus(address, size, r[e->rd]);
             return true;
         };
-        if (!BY_FIELD_SIZE(run_fields_[e->k].size, move)) goto call_handler;
+        if (!BY_FIELD_SIZE(run_fields_[size_t(e->k)].size, move)) goto call_handler;
         if (through_bus) goto resume;
         NEXT_INSTRUCTION;
     }
