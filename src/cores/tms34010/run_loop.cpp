@@ -89,7 +89,13 @@ void tms34010_device::step() {
             run_fields_[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0, field_extends(st, f)};
         }
     };
+    // The short jump closing the loop that idle-loop detection found busy, as the branch's
+    // and the target's indices (branch << 16 | target) once a jump has seen it; none again
+    // after a handler, which may have changed what is watched.
+    constexpr size_t no_loop = ~size_t(0);
+    size_t busy_loop = no_loop;
     const auto take_back = [&] {
+        busy_loop = no_loop;
         hold_back(icount_);
         st = regs_.st;
         executed_less_at = instructions_done_ - at;
@@ -174,11 +180,16 @@ void tms34010_device::step() {
             const ptrdiff_t words = int8_t(e->rs);
             const size_t branch_at = at - 1;
             advance(words);
-            // Forward within the page: past the branch without working out the addresses.
-            if (words >= 0 && at < direct_page_words) {
-                note_forward_jump();
-                clamp_to_page();
-                NEXT_INSTRUCTION;
+            if (at < direct_page_words) {
+                // Forward within the page: past the branch without working out the addresses.
+                if (words >= 0) {
+                    note_forward_jump();
+                    clamp_to_page();
+                    NEXT_INSTRUCTION;
+                }
+                // Back within the page (which leaves more words than cycles): the closing
+                // jump of the loop found busy is passed over as note_jump would.
+                if ((branch_at << 16 | at) == busy_loop) NEXT_INSTRUCTION;
             }
             const uint32_t branch = page_start + uint32_t(branch_at * 16);
             const uint32_t target = page_start + uint32_t(at * 16);
@@ -187,8 +198,8 @@ void tms34010_device::step() {
                 backward_jump(branch, target);
                 take_back();
             }
-            // Back within the page leaves more words than cycles.
             if (at >= direct_page_words) goto leave;
+            if (!note_jump(branch, target)) busy_loop = branch_at << 16 | at;
         }
         NEXT_INSTRUCTION;
     form_dsj:
