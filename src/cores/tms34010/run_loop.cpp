@@ -47,24 +47,24 @@ void tms34010_device::step() {
     // The next word's index in the page; a jump off the page leaves it out of range, and
     // the PC is still page_start + 16 * at modulo 2^32.
     size_t at = (regs_.pc - page_start) >> 4;
-    // The cycles left, less those held back beyond the words left in the page: every inline
-    // form takes at least a cycle for each word it moves the index on, so the count alone
-    // ends a run before a fetch past the page's end. Only a jump forward breaks that, and
-    // holds back again.
-    int32_t icount, held;
-    const auto hold_back = [&](int32_t cycles) {
+    // The cycles left, less those held back beyond the words left in the page, which wait in
+    // icount_ meanwhile: every inline form takes at least a cycle for each word it moves the
+    // index on, so the count alone ends a run before a fetch past the page's end. Only a jump
+    // forward breaks that, and holds back again.
+    int32_t icount;
+    const auto hold_back = [&] {
         const ptrdiff_t words_left = ptrdiff_t(direct_page_words - at);
-        icount = cycles < words_left ? cycles : int32_t(words_left);
-        held = cycles - icount;
+        icount = icount_ < words_left ? icount_ : int32_t(words_left);
+        icount_ -= icount;
     };
     const auto clamp_to_page = [&] {
         const ptrdiff_t words_left = ptrdiff_t(direct_page_words - at);
         if (icount > words_left) [[unlikely]] {
-            held += icount - int32_t(words_left);
+            icount_ += icount - int32_t(words_left);
             icount = int32_t(words_left);
         }
     };
-    hold_back(icount_);
+    hold_back();
     uint32_t st = regs_.st;
     // The instruction count less `at`: each fetch moves both by one, so only the forms moving
     // `at` further (immediate words, jumps) touch this.
@@ -75,7 +75,7 @@ void tms34010_device::step() {
     };
     const auto hand_back = [&] {
         regs_.pc = page_start + uint32_t(at * 16);
-        icount_ = icount + held;
+        icount_ += icount;
         regs_.st = st;
         instructions_done_ = executed_less_at + at;
     };
@@ -96,7 +96,7 @@ void tms34010_device::step() {
     size_t busy_loop = no_loop;
     const auto take_back = [&] {
         busy_loop = no_loop;
-        hold_back(icount_);
+        hold_back();
         st = regs_.st;
         executed_less_at = instructions_done_ - at;
         check_fields();
@@ -340,8 +340,9 @@ void tms34010_device::step() {
 
 count_out:
     // Out of cycles, or only of those not held back.
-    if (icount + held > 0 && at < direct_page_words) {
-        hold_back(icount + held);
+    if (icount + icount_ > 0 && at < direct_page_words) {
+        icount_ += icount;
+        hold_back();
         NEXT_INSTRUCTION;
     }
 leave:
