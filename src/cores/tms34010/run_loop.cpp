@@ -4,7 +4,9 @@
 // took apart; every other instruction, and every inline form meeting a case it does not take
 // (a field that is not 16 or 32 bits, aligned and in a direct page; a word off the page), goes
 // through its handler with the state handed back to the device first.
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "cores/tms34010/alu.h"
 #include "cores/tms34010/memory.h"
@@ -101,8 +103,14 @@ void tms34010_device::step() {
         executed_less_at = instructions_done_ - at;
         check_fields();
     };
-    // An immediate long or absolute address at `at`, low word first (both words in the page).
-    const auto long_at = [&](size_t index) { return code[index] | (uint32_t(code[index + 1]) << 16); };
+    // An immediate long or absolute address at `index`, low word first (both words in the
+    // page): the host's own order, so one load.
+    static_assert(std::endian::native == std::endian::little);
+    const auto long_at = [&](size_t index) {
+        uint32_t value;
+        std::memcpy(&value, code + index, sizeof value);
+        return value;
+    };
     // Into a device's registers (a blitter's parameters, say) an inline move writes through
     // the bus, which may act on anything, so the loop resumes as after a handler.
     bool through_bus = false;
