@@ -135,6 +135,17 @@ TEST(Tms34010Alu, MultiplyDivideAndModuloOnSingleRegisters) {
     });
 }
 
+// MPYS into the pair A0:A1 (A1 gets the low word): N and Z from all 64 bits, not the low word.
+TEST(Tms34010Alu, SignedMultiplyIntoAPairFlagsTheWholeProduct) {
+    run_cases({
+        {"mpys a1, a0", 0x10000, 0xFFFF8000, "Z", 0x80000000, "N"},   // -2^31
+        {"mpys a1, a0", 0x10000, 0x8000, "N", 0x80000000, ""},        // 2^31: low word's sign only
+        {"mpys a1, a0", 0x10000, 0x10000, "Z", 0, ""},                // 2^32: low word zero only
+        {"mpys a1, a0", 0, 5, "N", 0, "Z"},
+        {"mpys a1, a0", uint32_t(-1), uint32_t(-1), "NCZV", 1, "CV"}, // C and V kept
+    });
+}
+
 // An even destination names a register pair: high word in Rd, low word in Rd+1.
 TEST(Tms34010Alu, MultiplyAndDivideUseRegisterPairsForEvenDestinations) {
     tms34010_rig rig;
