@@ -60,10 +60,10 @@ void tms34010_device::step() {
         icount_ -= icount;
     };
     const auto clamp_to_page = [&] {
-        const ptrdiff_t words_left = ptrdiff_t(direct_page_words - at);
-        if (icount > words_left) [[unlikely]] {
-            icount_ += icount - int32_t(words_left);
-            icount = int32_t(words_left);
+        if (ptrdiff_t(at) + icount > ptrdiff_t(direct_page_words)) [[unlikely]] {
+            const int32_t words_left = int32_t(direct_page_words - at);
+            icount_ += icount - words_left;
+            icount = words_left;
         }
     };
     hold_back();
@@ -341,7 +341,8 @@ void tms34010_device::step() {
     resume:
         // The handler may have moved the PC anywhere, asked for an interrupt check, or
         // (through the bus) cut the slice.
-        if (irq_check_ || regs_.pc - page_start >= page_bits || (regs_.pc & 15) != 0) return;
+        // Past the page or between words: one mask over the PC's offset in the page.
+        if (irq_check_ || ((regs_.pc - page_start) & (~(page_bits - 1) | 15)) != 0) return;
         at = (regs_.pc - page_start) >> 4;
         take_back();
         NEXT_INSTRUCTION;
