@@ -28,6 +28,15 @@ inline void set_c(uint32_t& st, bool carry) { st = (st & ~st_c) | (carry ? st_c 
 // come from the host's own add (the overflow builtins) in two steps for the carry in; at most
 // one step carries, and the signed steps overflow together only when the second undoes the first.
 inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_in) {
+#if defined(__x86_64__)
+    // Without a carry in, C and V are the flags of the host's one add.
+    if (__builtin_constant_p(carry_in) && carry_in == 0) {
+        bool carry, overflow;
+        asm("addl %[b], %[a]" : [a] "+r"(a), "=@ccc"(carry), "=@cco"(overflow) : [b] "rm"(b));
+        st = (st & ~st_flags) | nz_of(a) | carry_overflow(carry, overflow);
+        return a;
+    }
+#endif
     uint32_t partial, result;
     const bool carry = __builtin_add_overflow(a, b, &partial) | __builtin_add_overflow(partial, carry_in, &result);
     int32_t signed_partial, signed_result;
@@ -40,6 +49,16 @@ inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_i
 // a - b - borrow_in with all four flags: C is the borrow (b + borrow_in exceeds a unsigned), V
 // the signed overflow, taken as in add_flags.
 inline uint32_t sub_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t borrow_in) {
+#if defined(__x86_64__)
+    // Without a borrow in, C (the host's carry, a borrow after a subtract) and V are the flags
+    // of the host's one subtract.
+    if (__builtin_constant_p(borrow_in) && borrow_in == 0) {
+        bool borrow, overflow;
+        asm("subl %[b], %[a]" : [a] "+r"(a), "=@ccc"(borrow), "=@cco"(overflow) : [b] "rm"(b));
+        st = (st & ~st_flags) | nz_of(a) | carry_overflow(borrow, overflow);
+        return a;
+    }
+#endif
     uint32_t partial, result;
     const bool borrow = __builtin_sub_overflow(a, b, &partial) | __builtin_sub_overflow(partial, borrow_in, &result);
     int32_t signed_partial, signed_result;

@@ -43,6 +43,7 @@ TEST(Tms34010Alu, AddSubtractCompareAndNegate) {
         {"subb a0, a1", 0, 0, "C", 0xFFFFFFFF, "NC"},
         {"cmp a0, a1", 7, 7, "NCV", 7, "Z"},
         {"cmp a0, a1", 0xFFFFFFFF, 1, "", 1, "C"},  // unsigned 1 < 0xFFFFFFFF: borrow
+        {"cmp a0, a1", 1, 0x80000000, "C", 0x80000000, "V"},
         {"neg a1", 0, 0x80000000, "", 0x80000000, "NCV"},
         {"neg a1", 0, 0, "C", 0, "Z"},
         {"negb a1", 0, 0, "C", 0xFFFFFFFF, "NC"},
@@ -51,6 +52,8 @@ TEST(Tms34010Alu, AddSubtractCompareAndNegate) {
         {"abs a1", 0, 0x80000000, "", 0x80000000, "NV"},
         {"addk 32, a1", 0, 0xFFFFFFE0, "", 0, "CZ"},
         {"subk 32, a1", 0, 32, "NV", 0, "Z"},
+        {"addk 1, a1", 0, 0x7FFFFFFF, "C", 0x80000000, "NV"},  // no carry in
+        {"subk 1, a1", 0, 0x80000000, "", 0x7FFFFFFF, "V"},
         {"dec a1", 0, 0, "", 0xFFFFFFFF, "NC"},
         {"addi -1, a1", 0, 0, "", 0xFFFFFFFF, "N"},
         {"addi 100000, a1", 0, 1, "", 100001, ""},
