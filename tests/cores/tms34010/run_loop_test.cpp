@@ -211,4 +211,44 @@ TEST(Tms34010RunLoop, InlineFormsMatchTheHandlersInLongSlices) {
     EXPECT_EQ(rigs.fast.bus.top, rigs.handlers.bus.top);
 }
 
+// The inline moves into the processor's own I/O registers, through the bus: enabling a pending
+// interrupt takes it before the next instruction, and HLT stops the program at once.
+constexpr const char* bus_write_program = R"(
+        movi 0x100000, sp
+        setf 16, 0, 0
+        movi enable, a1
+        movi 0xC0000110, a0
+        movi 0x8000, a5
+        clr a6
+        clr a3
+        eint
+        move *a1+, *a0+, 0
+        addk 1, a3
+        move a5, @0xC0000100, 0
+        addk 1, a3
+done:   jruc done
+int1:   move a3, b1
+        move a6, @0xC0000110, 0
+        addk 1, b2
+        reti
+enable: .word 0x0002
+)";
+
+TEST(Tms34010RunLoop, BusWritesThatRaiseAnInterruptOrHaltAreHonouredAtOnce) {
+    tms34010_rig fast, handlers;
+    for (tms34010_rig* rig : {&fast, &handlers}) {
+        rig->load(bus_write_program);
+        rig->set_vector(tms34010::trap_int1, rig->label("int1"));
+        rig->cpu.set_line(0, line_assert);
+    }
+    EXPECT_TRUE(fast.cpu.set_direct_window(0, 1u << 20, fast.bus.low.data(), fast.bus.low.data()));
+    for (tms34010_rig* rig : {&fast, &handlers})
+        rig->machine.run_until(emu_time::from_cycles(8 * 2000, tms34010_rig::clock));
+    expect_same_state(fast, handlers);
+    EXPECT_EQ(fast.b(2), 1u) << "the interrupt was taken once";
+    EXPECT_EQ(fast.b(1), 0u) << "before the instruction after the write";
+    EXPECT_EQ(fast.a(3), 1u) << "no instruction ran after the halting write";
+    EXPECT_EQ(fast.cpu.pc(), fast.label("done") - 16);
+}
+
 }  // namespace
