@@ -128,12 +128,25 @@ inline uint32_t shift_left_arithmetic(uint32_t& st, uint32_t value, int count) {
     return result;
 }
 
+// C and Z as they stand in ST (bits 30 and 29), put together before the one shift.
+inline uint32_t carry_zero(bool carry, bool zero) { return (uint32_t(carry) * 2 + uint32_t(zero)) << 29; }
+
 // C Z only. The shift one bit wider leaves the last bit out in bit 32, moved to C's place.
 inline uint32_t shift_left_logical(uint32_t& st, uint32_t value, int count) {
+#if defined(__x86_64__)
+    // The host's shift leaves the last bit out in its carry and Z from the result; for a
+    // count of 0 it leaves the flags alone, and the test before it stands (C clear, Z from
+    // the value unchanged).
+    bool carry, zero;
+    asm("testl %[v], %[v]\n\tshll %%cl, %[v]" : [v] "+r"(value), "=@ccc"(carry), "=@ccz"(zero) : "c"(count));
+    st = (st & ~(st_c | st_z)) | carry_zero(carry, zero);
+    return value;
+#else
     const uint64_t wide = uint64_t(value) << count;
     const uint32_t result = uint32_t(wide);
     st = (st & ~(st_c | st_z)) | (uint32_t(wide >> 2) & st_c) | (result == 0 ? st_z : 0);
     return result;
+#endif
 }
 
 // N C Z; V unaffected.
@@ -146,10 +159,18 @@ inline uint32_t shift_right_arithmetic(uint32_t& st, uint32_t value, int count) 
 
 // C Z only. The last bit out (bit count - 1) shifted into C's place: none for a count of 0.
 inline uint32_t shift_right_logical(uint32_t& st, uint32_t value, int count) {
+#if defined(__x86_64__)
+    // As in shift_left_logical.
+    bool carry, zero;
+    asm("testl %[v], %[v]\n\tshrl %%cl, %[v]" : [v] "+r"(value), "=@ccc"(carry), "=@ccz"(zero) : "c"(count));
+    st = (st & ~(st_c | st_z)) | carry_zero(carry, zero);
+    return value;
+#else
     const uint32_t result = value >> count;
     const uint32_t carry = uint32_t((uint64_t(value) << 31) >> count) & st_c;
     st = (st & ~(st_c | st_z)) | carry | (result == 0 ? st_z : 0);
     return result;
+#endif
 }
 
 // C takes the last bit rotated out of bit 31; Z from the result.

@@ -106,6 +106,7 @@ TEST(Tms34010Alu, ShiftsAndRotates) {
         {"sla 0, a1", 0, 0x80000000, "CV", 0x80000000, "N"},
         {"sll 31, a1", 0, 3, "", 0x80000000, "C"},           // SLL leaves N and V
         {"sll 1, a1", 0, 0x80000000, "NV", 0, "NCZV"},
+        {"sll 0, a1", 0, 5, "CZ", 5, ""},  // a count of 0: C cleared, Z from the value
         {"sra 1, a1", 0, 0x80000001, "", 0xC0000000, "NC"},
         {"sra 31, a1", 0, 0x40000000, "", 0, "CZ"},
         {"srl 4, a1", 0, 0xF000000F, "N", 0x0F000000, "NC"},
@@ -116,6 +117,7 @@ TEST(Tms34010Alu, ShiftsAndRotates) {
         {"sla a0, a1", 33, 3, "", 6, ""},
         {"sra a0, a1", uint32_t(-4), 0xFFFFFF00, "", 0xFFFFFFF0, "N"},
         {"srl a0, a1", uint32_t(-8), 0x8000FF00, "", 0x008000FF, ""},
+        {"srl a0, a1", 0, 0, "C", 0, "Z"},
         {"rl a0, a1", 16, 0x12345678, "", 0x56781234, ""},
     });
 }
