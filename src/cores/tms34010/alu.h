@@ -28,6 +28,15 @@ inline void set_c(uint32_t& st, bool carry) { st = (st & ~st_c) | (carry ? st_c 
 // come from the host's own add (the overflow builtins) in two steps for the carry in; at most
 // one step carries, and the signed steps overflow together only when the second undoes the first.
 inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_in) {
+#if defined(__x86_64__)
+    // Without a carry in, C and V are the flags of the host's one add.
+    if (__builtin_constant_p(carry_in) && carry_in == 0) {
+        bool carry, overflow;
+        asm("addl %[b], %[a]" : [a] "+r"(a), "=@ccc"(carry), "=@cco"(overflow) : [b] "rm"(b));
+        st = (st & ~st_flags) | nz_of(a) | carry_overflow(carry, overflow);
+        return a;
+    }
+#endif
     uint32_t partial, result;
     const bool carry = __builtin_add_overflow(a, b, &partial) | __builtin_add_overflow(partial, carry_in, &result);
     int32_t signed_partial, signed_result;
@@ -40,6 +49,16 @@ inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_i
 // a - b - borrow_in with all four flags: C is the borrow (b + borrow_in exceeds a unsigned), V
 // the signed overflow, taken as in add_flags.
 inline uint32_t sub_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t borrow_in) {
+#if defined(__x86_64__)
+    // Without a borrow in, C (the host's carry, a borrow after a subtract) and V are the flags
+    // of the host's one subtract.
+    if (__builtin_constant_p(borrow_in) && borrow_in == 0) {
+        bool borrow, overflow;
+        asm("subl %[b], %[a]" : [a] "+r"(a), "=@ccc"(borrow), "=@cco"(overflow) : [b] "rm"(b));
+        st = (st & ~st_flags) | nz_of(a) | carry_overflow(borrow, overflow);
+        return a;
+    }
+#endif
     uint32_t partial, result;
     const bool borrow = __builtin_sub_overflow(a, b, &partial) | __builtin_sub_overflow(partial, borrow_in, &result);
     int32_t signed_partial, signed_result;
@@ -109,12 +128,25 @@ inline uint32_t shift_left_arithmetic(uint32_t& st, uint32_t value, int count) {
     return result;
 }
 
-// C Z only.
+// C and Z as they stand in ST (bits 30 and 29), put together before the one shift.
+inline uint32_t carry_zero(bool carry, bool zero) { return (uint32_t(carry) * 2 + uint32_t(zero)) << 29; }
+
+// C Z only. The shift one bit wider leaves the last bit out in bit 32, moved to C's place.
 inline uint32_t shift_left_logical(uint32_t& st, uint32_t value, int count) {
-    uint32_t result = value << count;
-    set_c(st, carry_out_left(value, count));
-    set_z(st, result == 0);
+#if defined(__x86_64__)
+    // The host's shift leaves the last bit out in its carry and Z from the result; for a
+    // count of 0 it leaves the flags alone, and the test before it stands (C clear, Z from
+    // the value unchanged).
+    bool carry, zero;
+    asm("testl %[v], %[v]\n\tshll %%cl, %[v]" : [v] "+r"(value), "=@ccc"(carry), "=@ccz"(zero) : "c"(count));
+    st = (st & ~(st_c | st_z)) | carry_zero(carry, zero);
+    return value;
+#else
+    const uint64_t wide = uint64_t(value) << count;
+    const uint32_t result = uint32_t(wide);
+    st = (st & ~(st_c | st_z)) | (uint32_t(wide >> 2) & st_c) | (result == 0 ? st_z : 0);
     return result;
+#endif
 }
 
 // N C Z; V unaffected.
@@ -125,12 +157,20 @@ inline uint32_t shift_right_arithmetic(uint32_t& st, uint32_t value, int count) 
     return result;
 }
 
-// C Z only.
+// C Z only. The last bit out (bit count - 1) shifted into C's place: none for a count of 0.
 inline uint32_t shift_right_logical(uint32_t& st, uint32_t value, int count) {
-    uint32_t result = value >> count;
-    set_c(st, carry_out_right(value, count));
-    set_z(st, result == 0);
+#if defined(__x86_64__)
+    // As in shift_left_logical.
+    bool carry, zero;
+    asm("testl %[v], %[v]\n\tshrl %%cl, %[v]" : [v] "+r"(value), "=@ccc"(carry), "=@ccz"(zero) : "c"(count));
+    st = (st & ~(st_c | st_z)) | carry_zero(carry, zero);
+    return value;
+#else
+    const uint32_t result = value >> count;
+    const uint32_t carry = uint32_t((uint64_t(value) << 31) >> count) & st_c;
+    st = (st & ~(st_c | st_z)) | carry | (result == 0 ? st_z : 0);
     return result;
+#endif
 }
 
 // C takes the last bit rotated out of bit 31; Z from the result.
@@ -147,9 +187,11 @@ inline void multiply_signed(uint32_t& st, uint32_t& rd, uint32_t* low, uint32_t 
     int32_t multiplier = size < 32 ? int32_t(rs << (32 - size)) >> (32 - size) : int32_t(rs);
     int64_t product = int64_t(int32_t(rd)) * multiplier;
     if (low) {
-        rd = uint32_t(uint64_t(product) >> 32);
+        // N is the high word's sign.
+        const uint32_t high = uint32_t(uint64_t(product) >> 32);
+        rd = high;
         *low = uint32_t(product);
-        st = (st & ~(st_n | st_z)) | (product < 0 ? st_n : 0) | (product == 0 ? st_z : 0);
+        st = (st & ~(st_n | st_z)) | (product ? high & st_n : st_z);
     } else {
         rd = uint32_t(product);
         set_nz(st, rd);

@@ -4,6 +4,7 @@
 // The cycle counts are the manual's for the fastest case (aligned 16-bit fields, branch not
 // taken); handlers add the rest. For the pixel instructions they are the set-up part, close
 // to the manual's figures for a pixel in one word; the arrays and lines add their own.
+#include "cores/tms34010/alu.h"
 #include "cores/tms34010/operands.h"
 #include "cores/tms34010/ops.h"
 
@@ -121,7 +122,6 @@ uint8_t constant_for(tms34010_op_id id, uint16_t op) {
     case op_rl_k_rd: return uint8_t(constant_of(op));
     case op_sra_k_rd:
     case op_srl_k_rd: return uint8_t(-constant_of(op) & 31);  // the opcode holds its negation
-    case op_jr_short: return uint8_t((op >> 8) & 15);           // the condition
     case op_dsjs: return uint8_t(op & 0x0400 ? -constant_of(op) : constant_of(op));  // words
     case op_mpys_rs_rd: return is_even(op) ? uint8_t(pair_index(op)) : tms34010_no_pair;
     default: return uint8_t(field_of(op));
@@ -143,8 +143,12 @@ const tms34010_decode_table* build_decode_table() {
         do {
             uint16_t op = uint16_t(row.pattern | sub);
             table->entry[op] = {row.handler, row.cycles, pure_step};
-            const uint8_t rs = id == op_jr_short ? uint8_t(op) : uint8_t(rs_index(op));  // the displacement
-            table->run[op] = {row.cycles, id, rs, uint8_t(rd_index(op)), constant_for(id, op)};
+            if (id == op_jr_short) {
+                const uint16_t conditions = condition_mask((op >> 8) & 15);
+                table->run[op] = {row.cycles, id, uint8_t(op), uint8_t(conditions), uint8_t(conditions >> 8)};
+            } else {
+                table->run[op] = {row.cycles, id, uint8_t(rs_index(op)), uint8_t(rd_index(op)), constant_for(id, op)};
+            }
             sub = (sub - free_bits) & free_bits;
         } while (sub != 0);
     }

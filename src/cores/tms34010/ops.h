@@ -11,7 +11,7 @@
     X(move_rs_rd) X(and_rs_rd) X(or_rs_rd) X(xor_rs_rd) X(add_rs_rd) X(sub_rs_rd)       \
     X(cmp_rs_rd) X(mpys_rs_rd) X(addk_rd) X(subk_rd) X(movk_rd) X(sll_k_rd) X(srl_k_rd) \
     X(sra_k_rd) X(jr_short) X(dsj) X(dsjs) X(movi_iw_rd) X(movi_il_rd) X(move_abs_rd)   \
-    X(move_irsp_rd) X(move_rs_irdp) X(move_irsp_irdp)
+    X(move_irsp_rd) X(move_rs_irdp) X(move_irsp_irdp) X(move_rs_abs)
 #define TMS34010_OTHER_HANDLERS(X)                                                           \
     X(illegal) X(emu) X(exgpc_rd) X(getpc_rd) X(jump_rs) X(getst_rd) X(putst_rs) X(popst)    \
     X(pushst) X(nop) X(clrc) X(setc) X(dint) X(eint) X(abs_rd) X(neg_rd) X(negb_rd)          \
@@ -23,7 +23,7 @@
     X(mpyu_rs_rd) X(sla_rs_rd) X(sll_rs_rd) X(sra_rs_rd) X(srl_rs_rd) X(rl_rs_rd)            \
     X(lmo_rs_rd) X(mods_rs_rd) X(modu_rs_rd) X(addxy_rs_rd) X(subxy_rs_rd) X(cmpxy_rs_rd)    \
     X(movx_rs_rd) X(movy_rs_rd) X(move_rs_ird) X(move_rs_mird) X(move_rs_irdd)               \
-    X(move_rs_abs) X(move_irs_rd) X(move_mirs_rd) X(move_irsd_rd) X(move_irs_ird)            \
+    X(move_irs_rd) X(move_mirs_rd) X(move_irsd_rd) X(move_irs_ird)            \
     X(move_mirs_mird) X(move_irsd_irdd) X(move_irsd_irdp) X(move_abs_irdp) X(move_abs_abs)   \
     X(movb_rs_ird) X(movb_irs_rd) X(movb_irs_ird) X(movb_rs_irdd) X(movb_irsd_rd)            \
     X(movb_irsd_irdd) X(movb_rs_abs) X(movb_abs_rd) X(movb_abs_abs)                          \
@@ -59,15 +59,17 @@ struct tms34010_decode_entry {
 };
 // The run loop's eight-byte view of the same opcode: the cycle count, the handler's number, and
 // the operands its inline form needs already taken apart: the register indices (A15 and B15
-// mapped to SP; JRcc's short form holds its word displacement in `rs` instead) and `k`: the
-// constant of ADDK, SUBK, MOVK and the shifts (as the instruction uses it), JRcc's condition,
-// DSJS's signed word offset, MPYS's second register (tms34010_no_pair for an odd Rd), and the
-// field (0 or 1) of every other instruction.
+// mapped to SP; JRcc's short form holds its word displacement in `rs` instead, and in `rd`
+// and `k` its condition) and `k`: the constant of ADDK, SUBK, MOVK and the shifts (as the
+// instruction uses it), DSJS's signed word offset, MPYS's second register (tms34010_no_pair
+// for an odd Rd), and the field (0 or 1) of every other instruction.
 struct tms34010_run_entry {
     int32_t cycles;
     tms34010_op_id id;
     uint8_t rs, rd;
     uint8_t k;
+    // JRcc's condition as a mask over the 16 combinations of N C Z V (ST >> 28).
+    uint16_t conditions() const { return uint16_t(rd | k << 8); }
 };
 constexpr uint8_t tms34010_no_pair = 0xFF;
 struct tms34010_decode_table {

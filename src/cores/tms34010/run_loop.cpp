@@ -4,7 +4,9 @@
 // took apart; every other instruction, and every inline form meeting a case it does not take
 // (a field that is not 16 or 32 bits, aligned and in a direct page; a word off the page), goes
 // through its handler with the state handed back to the device first.
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "cores/tms34010/alu.h"
 #include "cores/tms34010/memory.h"
@@ -47,7 +49,24 @@ void tms34010_device::step() {
     // The next word's index in the page; a jump off the page leaves it out of range, and
     // the PC is still page_start + 16 * at modulo 2^32.
     size_t at = (regs_.pc - page_start) >> 4;
-    int32_t icount = icount_;
+    // The cycles left, less those held back beyond the words left in the page, which wait in
+    // icount_ meanwhile: every inline form takes at least a cycle for each word it moves the
+    // index on, so the count alone ends a run before a fetch past the page's end. Only a jump
+    // forward breaks that, and holds back again.
+    int32_t icount;
+    const auto hold_back = [&] {
+        const ptrdiff_t words_left = ptrdiff_t(direct_page_words - at);
+        icount = icount_ < words_left ? icount_ : int32_t(words_left);
+        icount_ -= icount;
+    };
+    const auto clamp_to_page = [&] {
+        if (ptrdiff_t(at) + icount > ptrdiff_t(direct_page_words)) [[unlikely]] {
+            const int32_t words_left = int32_t(direct_page_words - at);
+            icount_ += icount - words_left;
+            icount = words_left;
+        }
+    };
+    hold_back();
     uint32_t st = regs_.st;
     // The instruction count less `at`: each fetch moves both by one, so only the forms moving
     // `at` further (immediate words, jumps) touch this.
@@ -58,29 +77,48 @@ void tms34010_device::step() {
     };
     const auto hand_back = [&] {
         regs_.pc = page_start + uint32_t(at * 16);
-        icount_ = icount;
+        icount_ += icount;
         regs_.st = st;
         instructions_done_ = executed_less_at + at;
     };
     // The move fields, read again only when a handler changed ST's field bits or the mode.
-    move_field* const fields = run_fields_;
     const auto fields_source = [&] { return (st & 0xFFF) | (shiftreg_mode_ ? 0x1000u : 0); };
     const auto check_fields = [&] {
         if (fields_source() == run_fields_from_) return;
         run_fields_from_ = fields_source();
         for (int f = 0; f < 2; ++f) {
             const int size = tms34010::field_size(st, f);
-            fields[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0, field_extends(st, f)};
+            run_fields_[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0, field_extends(st, f)};
         }
     };
+    // The short jump closing the loop that idle-loop detection found busy, as the branch's
+    // and the target's indices (branch << 16 | target) once a jump has seen it; none again
+    // after a handler, which may have changed what is watched.
+    constexpr size_t no_loop = ~size_t(0);
+    size_t busy_loop = no_loop;
     const auto take_back = [&] {
-        icount = icount_;
+        busy_loop = no_loop;
+        hold_back();
         st = regs_.st;
         executed_less_at = instructions_done_ - at;
         check_fields();
     };
-    // An immediate long or absolute address at `at`, low word first (both words in the page).
-    const auto long_at = [&](size_t index) { return code[index] | (uint32_t(code[index + 1]) << 16); };
+    // An immediate long or absolute address at `index`, low word first (both words in the
+    // page): the host's own order, so one load.
+    static_assert(std::endian::native == std::endian::little);
+    const auto long_at = [&](size_t index) {
+        uint32_t value;
+        std::memcpy(&value, code + index, sizeof value);
+        return value;
+    };
+    // Into a device's registers (a blitter's parameters, say) an inline move writes through
+    // the bus, which may act on anything, so the loop resumes as after a handler.
+    bool through_bus = false;
+    const auto write_through_bus = [&](uint32_t address, int size, uint32_t value) {
+        hand_back();
+        write_field(address, size, value);
+        through_bus = true;
+    };
     check_fields();
 
     // Threaded dispatch: each form ends by fetching and jumping to the next, through a table
@@ -96,12 +134,19 @@ void tms34010_device::step() {
     };
     // The entry of the instruction running (its opcode is its index in the table).
     const tms34010_run_entry* e;
-#define NEXT_INSTRUCTION                                         \
-    do {                                                         \
-        if (icount <= 0 || at >= direct_page_words) goto leave;  \
-        e = &table[code[at++]];                                  \
-        icount -= e->cycles;                                     \
-        goto* forms[e->id];                                      \
+#define NEXT_INSTRUCTION                   \
+    do {                                   \
+        if (icount <= 0) goto count_out;   \
+        e = &table[code[at++]];            \
+        icount -= e->cycles;               \
+        goto* forms[e->id];                \
+    } while (false)
+// After a jump: the index may have left the page, or moved on further than the cycles taken.
+#define NEXT_AFTER_JUMP                               \
+    do {                                              \
+        if (at >= direct_page_words) goto leave;      \
+        clamp_to_page();                              \
+        NEXT_INSTRUCTION;                             \
     } while (false)
 
     // The first instruction runs whatever the count: taking an interrupt may just have used up
@@ -138,15 +183,21 @@ void tms34010_device::step() {
 
     // Jumps within the page; one leaving it ends the loop at the next fetch.
     form_jr_short:
-        if (condition_true(st, e->k)) {
+        if ((e->conditions() >> (st >> 28)) & 1) {
             icount -= 1;
             const ptrdiff_t words = int8_t(e->rs);
             const size_t branch_at = at - 1;
             advance(words);
-            // Forward within the page: past the branch without working out the addresses.
-            if (words >= 0 && at < direct_page_words) {
-                note_forward_jump();
-                NEXT_INSTRUCTION;
+            if (at < direct_page_words) {
+                // Forward within the page: past the branch without working out the addresses.
+                if (words >= 0) {
+                    note_forward_jump();
+                    clamp_to_page();
+                    NEXT_INSTRUCTION;
+                }
+                // Back within the page (which leaves more words than cycles): the closing
+                // jump of the loop found busy is passed over as note_jump would.
+                if ((branch_at << 16 | at) == busy_loop) NEXT_INSTRUCTION;
             }
             const uint32_t branch = page_start + uint32_t(branch_at * 16);
             const uint32_t target = page_start + uint32_t(at * 16);
@@ -155,6 +206,8 @@ void tms34010_device::step() {
                 backward_jump(branch, target);
                 take_back();
             }
+            if (at >= direct_page_words) goto leave;
+            if (!note_jump(branch, target)) busy_loop = branch_at << 16 | at;
         }
         NEXT_INSTRUCTION;
     form_dsj:
@@ -165,12 +218,16 @@ void tms34010_device::step() {
             if (--r[e->rd] != 0) {
                 advance(disp);
                 icount -= 1;
+                NEXT_AFTER_JUMP;
             }
         }
         NEXT_INSTRUCTION;
     form_dsjs:
-        if (--r[e->rd] != 0) advance(int8_t(e->k));
-        else icount -= 1;
+        if (--r[e->rd] != 0) {
+            advance(int8_t(e->k));
+            NEXT_AFTER_JUMP;
+        }
+        icount -= 1;
         NEXT_INSTRUCTION;
 
     // Immediates, and moves of 16- and 32-bit fields in direct pages.
@@ -190,60 +247,91 @@ void tms34010_device::step() {
         set_nz_clear_v(st, value);
         NEXT_INSTRUCTION;
     }
+    // The moves run a copy of their code for each field size the loop takes (16 or 32), with
+    // the size a constant in it: `move(size)` says whether it ran. Any other size goes to the
+    // handler.
+#define BY_FIELD_SIZE(size, move) ((size) == 16 ? move(16) : (size) == 32 && move(32))
     form_move_abs_rd: {
         if (at + 1 >= direct_page_words) goto call_handler;
-        const uint32_t address = long_at(at);
-        const move_field field = fields[e->k];
-        const uint16_t* source = field.size ? direct_source(address, field.size) : nullptr;
-        if (!source) goto call_handler;
-        advance(2);
-        const uint32_t value = read_direct(source, field.size, field.extend, icount);
-        r[e->rd] = value;
-        set_nz_clear_v(st, value);
-        NEXT_INSTRUCTION;
+        const move_field field = run_fields_[size_t(e->k)];
+        const auto move = [&](int size) __attribute__((always_inline)) {
+            const uint16_t* source = direct_source(long_at(at), size);
+            if (!source) return false;
+            advance(2);
+            const uint32_t value = read_direct(source, size, field.extend, icount);
+            r[e->rd] = value;
+            set_nz_clear_v(st, value);
+            return true;
+        };
+        if (BY_FIELD_SIZE(field.size, move)) NEXT_INSTRUCTION;
+        goto call_handler;
     }
     form_move_irsp_rd: {
-        const move_field field = fields[e->k];
-        const uint32_t address = r[e->rs];
-        const uint16_t* source = field.size ? direct_source(address, field.size) : nullptr;
-        if (!source) goto call_handler;
-        r[e->rs] = address + uint32_t(field.size);
-        const uint32_t value = read_direct(source, field.size, field.extend, icount);
-        r[e->rd] = value;
-        set_nz_clear_v(st, value);
-        NEXT_INSTRUCTION;
+        const move_field field = run_fields_[size_t(e->k)];
+        const auto move = [&](int size) __attribute__((always_inline)) {
+            const uint32_t address = r[e->rs];
+            const uint16_t* source = direct_source(address, size);
+            if (!source) return false;
+            r[e->rs] = address + uint32_t(size);
+            const uint32_t value = read_direct(source, size, field.extend, icount);
+            r[e->rd] = value;
+            set_nz_clear_v(st, value);
+            return true;
+        };
+        if (BY_FIELD_SIZE(field.size, move)) NEXT_INSTRUCTION;
+        goto call_handler;
     }
     form_move_rs_irdp: {
-        const int size = fields[e->k].size;
-        const uint32_t address = r[e->rd];
-        uint16_t* target = size ? direct_target(address, size) : nullptr;
-        if (!target) goto call_handler;
-        const uint32_t value = r[e->rs];
-        r[e->rd] = address + uint32_t(size);
-        write_direct(target, address, size, value, icount);
-        NEXT_INSTRUCTION;
+        const auto move = [&](int size) __attribute__((always_inline)) {
+            const uint32_t address = r[e->rd];
+            uint16_t* target = direct_target(address, size);
+            if (!target) return false;
+            const uint32_t value = r[e->rs];
+            r[e->rd] = address + uint32_t(size);
+            write_direct(target, address, size, value, icount);
+            return true;
+        };
+        if (BY_FIELD_SIZE(run_fields_[size_t(e->k)].size, move)) NEXT_INSTRUCTION;
+        goto call_handler;
     }
     form_move_irsp_irdp: {
-        const int size = fields[e->k].size;
-        if (!size) goto call_handler;
-        const uint32_t from = r[e->rs];
-        // *Rn+,*Rn+ writes where the first increment left Rn.
-        const uint32_t to = e->rs == e->rd ? from + uint32_t(size) : r[e->rd];
-        const uint16_t* source = direct_source(from, size);
-        if (!source) goto call_handler;
-        r[e->rs] = from + uint32_t(size);
-        const uint32_t value = read_direct(source, size, false, icount);
-        r[e->rd] = to + uint32_t(size);
-        if (uint16_t* target = direct_target(to, size)) {
-            write_direct(target, to, size, value, icount);
-            NEXT_INSTRUCTION;
-        }
-        // Into a device's registers (a blitter's parameters, say): through the bus, which may
-        // act on anything, so as after a handler.
-        hand_back();
-        write_field(to, size, value);
-        goto resume;
+        through_bus = false;
+        const auto move = [&](int size) __attribute__((always_inline)) {
+            const uint32_t from = r[e->rs];
+            // *Rn+,*Rn+ writes where the first increment left Rn.
+            const uint32_t to = e->rs == e->rd ? from + uint32_t(size) : r[e->rd];
+            const uint16_t* source = direct_source(from, size);
+            if (!source) return false;
+            r[e->rs] = from + uint32_t(size);
+            const uint32_t value = read_direct(source, size, false, icount);
+            r[e->rd] = to + uint32_t(size);
+            if (uint16_t* target = direct_target(to, size)) {
+                write_direct(target, to, size, value, icount);
+                return true;
+            }
+            write_through_bus(to, size, value);
+            return true;
+        };
+        if (!BY_FIELD_SIZE(run_fields_[size_t(e->k)].size, move)) goto call_handler;
+        if (through_bus) goto resume;
+        NEXT_INSTRUCTION;
     }
+    form_move_rs_abs: {
+        if (at + 1 >= direct_page_words) goto call_handler;
+        through_bus = false;
+        const auto move = [&](int size) __attribute__((always_inline)) {
+            const uint32_t address = long_at(at);
+            advance(2);
+            // The register is in Rd's place.
+            if (uint16_t* target = direct_target(address, size)) write_direct(target, address, size, r[e->rd], icount);
+            else write_through_bus(address, size, r[e->rd]);
+            return true;
+        };
+        if (!BY_FIELD_SIZE(run_fields_[size_t(e->k)].size, move)) goto call_handler;
+        if (through_bus) goto resume;
+        NEXT_INSTRUCTION;
+    }
+#undef BY_FIELD_SIZE
 
     call_handler: {
         hand_back();
@@ -253,13 +341,22 @@ void tms34010_device::step() {
     resume:
         // The handler may have moved the PC anywhere, asked for an interrupt check, or
         // (through the bus) cut the slice.
-        if (irq_check_ || regs_.pc - page_start >= page_bits || (regs_.pc & 15) != 0) return;
+        // Past the page or between words: one mask over the PC's offset in the page.
+        if (irq_check_ || ((regs_.pc - page_start) & (~(page_bits - 1) | 15)) != 0) return;
         at = (regs_.pc - page_start) >> 4;
         take_back();
         NEXT_INSTRUCTION;
 
+count_out:
+    // Out of cycles, or only of those not held back.
+    if (icount + icount_ > 0 && at < direct_page_words) {
+        icount_ += icount;
+        hold_back();
+        NEXT_INSTRUCTION;
+    }
 leave:
     hand_back();
 #undef NEXT_INSTRUCTION
+#undef NEXT_AFTER_JUMP
 #pragma GCC diagnostic pop
 }

@@ -43,6 +43,7 @@ TEST(Tms34010Alu, AddSubtractCompareAndNegate) {
         {"subb a0, a1", 0, 0, "C", 0xFFFFFFFF, "NC"},
         {"cmp a0, a1", 7, 7, "NCV", 7, "Z"},
         {"cmp a0, a1", 0xFFFFFFFF, 1, "", 1, "C"},  // unsigned 1 < 0xFFFFFFFF: borrow
+        {"cmp a0, a1", 1, 0x80000000, "C", 0x80000000, "V"},
         {"neg a1", 0, 0x80000000, "", 0x80000000, "NCV"},
         {"neg a1", 0, 0, "C", 0, "Z"},
         {"negb a1", 0, 0, "C", 0xFFFFFFFF, "NC"},
@@ -51,6 +52,8 @@ TEST(Tms34010Alu, AddSubtractCompareAndNegate) {
         {"abs a1", 0, 0x80000000, "", 0x80000000, "NV"},
         {"addk 32, a1", 0, 0xFFFFFFE0, "", 0, "CZ"},
         {"subk 32, a1", 0, 32, "NV", 0, "Z"},
+        {"addk 1, a1", 0, 0x7FFFFFFF, "C", 0x80000000, "NV"},  // no carry in
+        {"subk 1, a1", 0, 0x80000000, "", 0x7FFFFFFF, "V"},
         {"dec a1", 0, 0, "", 0xFFFFFFFF, "NC"},
         {"addi -1, a1", 0, 0, "", 0xFFFFFFFF, "N"},
         {"addi 100000, a1", 0, 1, "", 100001, ""},
@@ -103,6 +106,7 @@ TEST(Tms34010Alu, ShiftsAndRotates) {
         {"sla 0, a1", 0, 0x80000000, "CV", 0x80000000, "N"},
         {"sll 31, a1", 0, 3, "", 0x80000000, "C"},           // SLL leaves N and V
         {"sll 1, a1", 0, 0x80000000, "NV", 0, "NCZV"},
+        {"sll 0, a1", 0, 5, "CZ", 5, ""},  // a count of 0: C cleared, Z from the value
         {"sra 1, a1", 0, 0x80000001, "", 0xC0000000, "NC"},
         {"sra 31, a1", 0, 0x40000000, "", 0, "CZ"},
         {"srl 4, a1", 0, 0xF000000F, "N", 0x0F000000, "NC"},
@@ -113,6 +117,7 @@ TEST(Tms34010Alu, ShiftsAndRotates) {
         {"sla a0, a1", 33, 3, "", 6, ""},
         {"sra a0, a1", uint32_t(-4), 0xFFFFFF00, "", 0xFFFFFFF0, "N"},
         {"srl a0, a1", uint32_t(-8), 0x8000FF00, "", 0x008000FF, ""},
+        {"srl a0, a1", 0, 0, "C", 0, "Z"},
         {"rl a0, a1", 16, 0x12345678, "", 0x56781234, ""},
     });
 }
@@ -132,6 +137,17 @@ TEST(Tms34010Alu, MultiplyDivideAndModuloOnSingleRegisters) {
         {"mods a0, a1", 0, 7, "", 7, "V"},
         {"modu a0, a1", 4, 7, "", 3, ""},
         {"modu a0, a1", 7, 14, "", 0, "Z"},
+    });
+}
+
+// MPYS into the pair A0:A1 (A1 gets the low word): N and Z from all 64 bits, not the low word.
+TEST(Tms34010Alu, SignedMultiplyIntoAPairFlagsTheWholeProduct) {
+    run_cases({
+        {"mpys a1, a0", 0x10000, 0xFFFF8000, "Z", 0x80000000, "N"},   // -2^31
+        {"mpys a1, a0", 0x10000, 0x8000, "N", 0x80000000, ""},        // 2^31: low word's sign only
+        {"mpys a1, a0", 0x10000, 0x10000, "Z", 0, ""},                // 2^32: low word zero only
+        {"mpys a1, a0", 0, 5, "N", 0, "Z"},
+        {"mpys a1, a0", uint32_t(-1), uint32_t(-1), "NCZV", 1, "CV"}, // C and V kept
     });
 }
 

@@ -4,7 +4,8 @@
 // instruction count, and at the end on memory. The program covers flags, field sizes and
 // extension, Rs = Rd, fields the inline forms leave to the handlers (odd sizes, unaligned,
 // across a page end, on the bus) or write through the bus themselves, code the program
-// rewrites, and a PC running off a page (an immediate straddling its end, a short jump past it).
+// rewrites, and a PC running off a page (an immediate straddling its end, a short jump past it,
+// one-word instructions running on into the next page after a short jump to just before its end).
 #include "rig.h"
 
 namespace {
@@ -83,6 +84,10 @@ skip4:
         move *b5+, b9, 0
         move @data, a13, 0
         move @data, b14, 1
+        move b3, @buffer+32, 1
+        move b0, @buffer+64, 0
+        move b3, @0xFFFF0500, 1
+        move b0, @0xFFFF0540, 0
         setf 16, 0, 0
         move *b5+, *b6+, 0
         move *b5+, *b6+, 1
@@ -93,6 +98,8 @@ skip4:
         move b0, *b6+, 0
         move *b5+, b13, 0
         move @data, a13, 0
+        move b0, @buffer+80, 0
+        move b3, @buffer+84, 1
         setf 16, 0, 0
         movi buffer+8, b10
         move b0, *b10+, 0
@@ -116,6 +123,8 @@ skip4:
 patch:  nop
         jauc across
 back:   movk 3, a3
+        jauc walk
+walked: movk 2, a3
 done:   jruc done
 data:   .word 0x8001, 0x1234, 0x5678, 0xFFFF, 0xFFFE, 0x0000, 0x4321, 0x8765, 0x00FF, 0xFF00
         .word 0x0102, 0x0304, 0x0506, 0x0708
@@ -134,6 +143,20 @@ page_end:
         jauc back
         .org 0x100100
 over:   jauc page_end
+        .org 0x3FFE00
+walk:   jruc near_end
+        .org 0x3FFF80
+near_end:
+        addk 1, a3
+        xor a3, a4
+        move a4, a5
+        subk 2, a5
+        sll 3, a5
+        srl 1, a5
+        cmp a3, a5
+        addk 1, a3
+        movk 1, a10
+        jauc walked
 )";
 
 void expect_same_state(tms34010_rig& fast, tms34010_rig& handlers) {
@@ -146,11 +169,18 @@ void expect_same_state(tms34010_rig& fast, tms34010_rig& handlers) {
 
 struct rig_pair {
     tms34010_rig fast, handlers;
+    // Page 3 of the low RAM read from a copy of its own, followed by MOVK 7, A10 words that a
+    // run reading on past the page's end would take for the next page's code.
+    std::vector<uint16_t> page_3;
     rig_pair() {
         for (tms34010_rig* rig : {&fast, &handlers}) rig->load(program_source);
         // The low RAM as direct pages: the program runs from them through the run loop.
         constexpr uint32_t words = 1u << 20;
         EXPECT_TRUE(fast.cpu.set_direct_window(0, words, fast.bus.low.data(), fast.bus.low.data()));
+        constexpr uint32_t page_words = 1u << 16;
+        page_3.assign(fast.bus.low.begin() + 3 * page_words, fast.bus.low.begin() + 4 * page_words);
+        page_3.resize(page_words + 16, 0x18EA);
+        EXPECT_TRUE(fast.cpu.set_direct_window(3 * page_words * 16, page_words, page_3.data()));
     }
 };
 
@@ -170,6 +200,7 @@ TEST(Tms34010RunLoop, InlineFormsMatchTheHandlersInstructionByInstruction) {
     EXPECT_EQ(rigs.fast.bus.top, rigs.handlers.bus.top);
     EXPECT_EQ(rigs.fast.b(13), 8u) << "the rewritten instruction ran (MOVK 7), then the code at the page's end";
     EXPECT_EQ(rigs.fast.a(9), 1u) << "the jump past the page's end was reached";
+    EXPECT_EQ(rigs.fast.a(10), 1u) << "the instructions past the next page's end ran";
 }
 
 TEST(Tms34010RunLoop, InlineFormsMatchTheHandlersInLongSlices) {
@@ -178,6 +209,46 @@ TEST(Tms34010RunLoop, InlineFormsMatchTheHandlersInLongSlices) {
     expect_same_state(rigs.fast, rigs.handlers);
     EXPECT_EQ(rigs.fast.bus.low, rigs.handlers.bus.low);
     EXPECT_EQ(rigs.fast.bus.top, rigs.handlers.bus.top);
+}
+
+// The inline moves into the processor's own I/O registers, through the bus: enabling a pending
+// interrupt takes it before the next instruction, and HLT stops the program at once.
+constexpr const char* bus_write_program = R"(
+        movi 0x100000, sp
+        setf 16, 0, 0
+        movi enable, a1
+        movi 0xC0000110, a0
+        movi 0x8000, a5
+        clr a6
+        clr a3
+        eint
+        move *a1+, *a0+, 0
+        addk 1, a3
+        move a5, @0xC0000100, 0
+        addk 1, a3
+done:   jruc done
+int1:   move a3, b1
+        move a6, @0xC0000110, 0
+        addk 1, b2
+        reti
+enable: .word 0x0002
+)";
+
+TEST(Tms34010RunLoop, BusWritesThatRaiseAnInterruptOrHaltAreHonouredAtOnce) {
+    tms34010_rig fast, handlers;
+    for (tms34010_rig* rig : {&fast, &handlers}) {
+        rig->load(bus_write_program);
+        rig->set_vector(tms34010::trap_int1, rig->label("int1"));
+        rig->cpu.set_line(0, line_assert);
+    }
+    EXPECT_TRUE(fast.cpu.set_direct_window(0, 1u << 20, fast.bus.low.data(), fast.bus.low.data()));
+    for (tms34010_rig* rig : {&fast, &handlers})
+        rig->machine.run_until(emu_time::from_cycles(8 * 2000, tms34010_rig::clock));
+    expect_same_state(fast, handlers);
+    EXPECT_EQ(fast.b(2), 1u) << "the interrupt was taken once";
+    EXPECT_EQ(fast.b(1), 0u) << "before the instruction after the write";
+    EXPECT_EQ(fast.a(3), 1u) << "no instruction ran after the halting write";
+    EXPECT_EQ(fast.cpu.pc(), fast.label("done") - 16);
 }
 
 }  // namespace
