@@ -51,14 +51,16 @@ mc6809_disassembly mc6809_disassemble(uint16_t pc, const uint8_t* bytes);
 // operation compiled out of line, the idle-loop watch) and read again after it.
 //
 // Instruction bytes come straight from the direct page the program runs in: while PC lies in
-// [code_start, code_end), where no instruction can run past the page (nor PC wrap round the
-// top of memory), the byte at an address is at host address code_base + address. Leaving
-// that window is also when the loop looks at the interrupt inputs and the CWAI/SYNC wait, so
-// whatever may change those closes it (code_end 0). Code running straight on only moves PC
-// up, so after most instructions the loop compares PC with the end alone.
+// the code_window_bytes before code_end, where no instruction can run past the page (nor PC
+// wrap round the top of memory), the byte at an address is at host address code_base +
+// address. Leaving that window is also when the loop looks at the interrupt inputs and the
+// CWAI/SYNC wait, so whatever may change those closes it (code_end 0). Code running straight
+// on only moves PC up, so after most instructions the loop compares PC with the end alone.
 struct mc6809_run {
+    // The window is the same length in every page (the top page's is the shortest: PC must
+    // not wrap), so its end alone places it and the start takes no host register.
+    static constexpr uint32_t code_window_bytes = 0xFB;
     uint16_t pc;
-    uint16_t code_start;
     uint16_t code_end;
     int32_t icount;
     uintptr_t code_base;
@@ -146,13 +148,14 @@ private:
         r.pc = regs_.pc;
         r.icount = down_counter_;
     }
-    // After a bus access, which may have moved a direct window (a bank switch): the next
-    // instruction looks its page up again.
+    // After a bus access: if it moved a direct window (a bank switch) or raised an interrupt
+    // input, the code window closes and the next instruction looks at both again. Most
+    // accesses (a port write) do neither and leave the window open.
     [[gnu::always_inline]] void resume_after_bus(run& r) {
         resume(r);
-        r.code_end = 0;
+        if (pages_moved_ | attention_) r.code_end = 0;
     }
-    [[gnu::always_inline]] run started() { return {regs_.pc, 0, 0, down_counter_, 0}; }
+    [[gnu::always_inline]] run started() { return {regs_.pc, 0, down_counter_, 0}; }
     bool find_code(run& r);
     // memory.h: direct pages first, the bus for the rest; the bus data is the low byte.
     uint8_t read8(run& r, uint16_t address);
@@ -342,6 +345,10 @@ private:
     uint8_t* write_pages_[direct_page_count]{};
     uint8_t* write_marks_[direct_page_count]{};
     uint8_t scratch_mark_ = 0;
+    bool pages_moved_ = true;  // set_direct_window was called since find_code last looked
+
+    // execute_run's code for each opcode in the code window (its labels' addresses).
+    std::array<const void*, 256> in_window_code_{};
 
     std::array<bool, 3 * 256> undefined_logged_{};
     bool bad_postbyte_logged_ = false;
