@@ -87,8 +87,17 @@ template <uint8_t opcode, bool direct>
 MC6809_ALWAYS_INLINE void mc6809e_device::execute(run& r) {
     constexpr opcode_entry entry = decode_map.ops[0][opcode];
     r.icount -= int32_t(entry.cycles);
+    if constexpr (direct && !decode_map.info[0][opcode].mnemonic) opcode_ = opcode;  // see note_opcode
     if constexpr (direct) entry.handler_direct(*this, r);
     else entry.handler(*this, r);
+}
+
+// In the code window each opcode's code knows its opcode, so opcode_ is written only as the
+// code leaves for the head of the loop, where the device may be looked at; an undefined
+// opcode writes it before its report (execute), a prefix writes its second byte (dispatch).
+template <uint8_t opcode>
+MC6809_ALWAYS_INLINE void mc6809e_device::note_opcode() {
+    if constexpr (decode_map.info[0][opcode].mnemonic != nullptr) opcode_ = opcode;
 }
 
 // Page 0's opcodes by their two hex digits, for the switch and the labels below.
@@ -181,7 +190,6 @@ void mc6809e_device::execute_run() {
 #define MC6809_DISPATCH                   \
     do {                                  \
         opcode = fetch8<true>(r);         \
-        opcode_ = opcode;                 \
         ++instructions_done_;             \
         goto* in_window_code_[opcode];    \
     } while (false)
@@ -218,8 +226,14 @@ outside: {
 #define MC6809_LABELLED_CODE(high, low)                                   \
     op_##high##low:                                                       \
         execute<0x##high##low, true>(r);                                  \
-        if (r.icount <= 0) goto done;                                     \
-        if (!in_window<!may_jump(0x##high##low)>(r)) goto outside;        \
+        if (r.icount <= 0) {                                              \
+            note_opcode<0x##high##low>();                                 \
+            goto done;                                                    \
+        }                                                                 \
+        if (!in_window<!may_jump(0x##high##low)>(r)) {                    \
+            note_opcode<0x##high##low>();                                 \
+            goto outside;                                                 \
+        }                                                                 \
         MC6809_DISPATCH;
     MC6809_OPCODES(MC6809_LABELLED_CODE)
 #undef MC6809_LABELLED_CODE

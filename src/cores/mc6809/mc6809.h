@@ -137,6 +137,8 @@ private:
     // instructions.cpp: page 0's opcodes each compiled into the execution loop.
     template <uint8_t opcode, bool direct>
     void execute(run& r);
+    template <uint8_t opcode>
+    void note_opcode();
     void step_on_bus(run& r);
 
     // memory.h: the loop's copies written back and read again around out-of-line code.

@@ -118,13 +118,12 @@ MC6809_ALWAYS_INLINE uint16_t& mc6809e_device::index_register(uint8_t postbyte) 
 template <bool direct>
 MC6809_ALWAYS_INLINE uint16_t mc6809e_device::address_indexed(run& r) {
     const uint8_t postbyte = fetch8<direct>(r);
-    uint16_t& reg = index_register(postbyte);
     if (!(postbyte & 0x80)) [[likely]] {
         r.icount -= 1;
-        return uint16_t(reg + mc6809_postbytes[postbyte].offset);
+        return uint16_t(index_register(postbyte) + mc6809_postbytes[postbyte].offset);
     }
     run copy = r;
-    const uint16_t ea = address_indexed_long(copy, postbyte, reg);
+    const uint16_t ea = address_indexed_long(copy, postbyte, index_register(postbyte));
     r = copy;
     return ea;
 }
