@@ -9,7 +9,8 @@
 
 using namespace cc_bits;
 
-mc6809e_device::mc6809e_device(std::string tag, uint32_t clock) : cpu_device(std::move(tag), clock) {
+mc6809e_device::mc6809e_device(std::string tag, uint32_t clock)
+    : cpu_device(std::move(tag), clock), postbytes_(mc6809_postbytes) {
     set_icount(&down_counter_);
 }
 
@@ -172,12 +173,16 @@ MC6809_ALWAYS_INLINE void mc6809e_device::step_on_bus(run& r) {
 // Threaded dispatch in the code window: each opcode's code ends by fetching the next
 // instruction and jumping straight to its code, through a table of label addresses (a GNU
 // extension). Only at the end of the slice, or when PC may have left the window, does it go
-// back to the head of the loop. The table is copied into the device on the first run: there
-// it is addressed from the device pointer, where a static table would take a host register
-// of its own (position-independent code reaches it only through a loaded address).
+// back to the head of the loop. The table is copied into the device on the first run.
 void mc6809e_device::execute_run() {
     loop_.pure = false;  // a loop seen in an earlier slice proves nothing about this one
     run r = started();
+    // Slices are short (timers and the other processors end them every few dozen
+    // instructions): the code window of the last slice is taken up again, unless a page moved
+    // or an input needs a look since.
+    r.code_end = kept_code_end_;
+    r.code_base = kept_code_base_;
+    if (pages_moved_ | attention_) r.code_end = 0;
     uint8_t opcode;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
@@ -242,6 +247,8 @@ outside: {
 
 done:
     leave(r);
+    kept_code_end_ = r.code_end;
+    kept_code_base_ = r.code_base;
 }
 
 #undef MC6809_OPCODES

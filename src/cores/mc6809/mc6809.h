@@ -66,6 +66,14 @@ struct mc6809_run {
     uintptr_t code_base;
 };
 
+// What an indexed post-byte says without further bytes, looked up by the whole byte: bits 5-6
+// choose X, Y, U or S (kept as the register's byte offset in mc6809_registers); with bit 7
+// clear, bits 0-4 are a signed offset.
+struct mc6809_postbyte {
+    uint8_t reg;
+    int8_t offset;
+};
+
 class mc6809e_device;
 using mc6809_handler = void (*)(mc6809e_device&, mc6809_run&);
 
@@ -348,9 +356,15 @@ private:
     uint8_t* write_marks_[direct_page_count]{};
     uint8_t scratch_mark_ = 0;
     bool pages_moved_ = true;  // set_direct_window was called since find_code last looked
+    uint16_t kept_code_end_ = 0;  // the code window at the end of the last slice
+    uintptr_t kept_code_base_ = 0;
 
-    // execute_run's code for each opcode in the code window (its labels' addresses).
+    // execute_run's code for each opcode in the code window (its labels' addresses), and the
+    // post-byte table (memory.h): copies addressed from the device pointer, where a static
+    // table would take a host register of its own (position-independent code reaches it only
+    // through a loaded address).
     std::array<const void*, 256> in_window_code_{};
+    std::array<mc6809_postbyte, 256> postbytes_;
 
     std::array<bool, 3 * 256> undefined_logged_{};
     bool bad_postbyte_logged_ = false;
