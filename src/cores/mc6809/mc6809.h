@@ -344,8 +344,10 @@ private:
     // Heads of loops that kept changing registers (counting loops): no longer watched, until
     // the code in a window changes. Only a matter of speed; the results never depend on it.
     std::array<uint64_t, 0x10000 / 64> restless_heads_{};
-    static constexpr uint32_t no_head = 0x10000;
-    uint32_t last_restless_ = no_head;  // the last head found restless: a counting loop going round
+    // The last head found restless: a counting loop going round. No backward branch reaches
+    // 0xFFFF (it would have to start above it), so that stands for none.
+    static constexpr uint16_t no_head = 0xFFFF;
+    uint16_t last_restless_ = no_head;
 
     // Direct pages: host memory for reads and writes, and the state block mark of each
     // writable page (a page never spans two blocks).
