@@ -57,8 +57,8 @@ mc6809_disassembly mc6809_disassemble(uint16_t pc, const uint8_t* bytes);
 // CWAI/SYNC wait, so whatever may change those closes it (code_end 0). Code running straight
 // on only moves PC up, so after most instructions the loop compares PC with the end alone.
 struct mc6809_run {
-    // The window is the same length in every page (the top page's is the shortest: PC must
-    // not wrap), so its end alone places it and the start takes no host register.
+    // Every page's window has the length of the top page's, the shortest (PC must not wrap
+    // there), so its end alone places it and its start takes no host register.
     static constexpr uint32_t code_window_bytes = 0xFB;
     uint16_t pc;
     uint16_t code_end;
