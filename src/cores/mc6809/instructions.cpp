@@ -3,12 +3,14 @@
 #include "cores/mc6809/decode.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "emu/diagnostics.h"
 
 using namespace cc_bits;
 
-mc6809e_device::mc6809e_device(std::string tag, uint32_t clock) : cpu_device(std::move(tag), clock) {
+mc6809e_device::mc6809e_device(std::string tag, uint32_t clock)
+    : cpu_device(std::move(tag), clock), postbytes_(mc6809_postbytes) {
     set_icount(&down_counter_);
 }
 
@@ -20,6 +22,7 @@ bool mc6809e_device::set_direct_window(uint16_t start, uint32_t size, const uint
         first + pages > direct_page_count)
         return false;
     const bool tracked = writable && dirty && dirty->block_count() * state_block_bytes >= size;
+    pages_moved_ = true;
     if (read_pages_[first] != bytes) {  // other code: watch every loop again
         restless_heads_.fill(0);
         last_restless_ = no_head;
@@ -85,8 +88,17 @@ template <uint8_t opcode, bool direct>
 MC6809_ALWAYS_INLINE void mc6809e_device::execute(run& r) {
     constexpr opcode_entry entry = decode_map.ops[0][opcode];
     r.icount -= int32_t(entry.cycles);
+    if constexpr (direct && !decode_map.info[0][opcode].mnemonic) opcode_ = opcode;  // see note_opcode
     if constexpr (direct) entry.handler_direct(*this, r);
     else entry.handler(*this, r);
+}
+
+// In the code window each opcode's code knows its opcode, so opcode_ is written only as the
+// code leaves for the head of the loop, where the device may be looked at; an undefined
+// opcode writes it before its report (execute), a prefix writes its second byte (dispatch).
+template <uint8_t opcode>
+MC6809_ALWAYS_INLINE void mc6809e_device::note_opcode() {
+    if constexpr (decode_map.info[0][opcode].mnemonic != nullptr) opcode_ = opcode;
 }
 
 // Page 0's opcodes by their two hex digits, for the switch and the labels below.
@@ -102,15 +114,18 @@ MC6809_ALWAYS_INLINE void mc6809e_device::execute(run& r) {
 
 // PC left the code window (a jump, the page's end, a possible bank switch): the window of
 // the page it is in now, if that is a direct page. It ends where an instruction (5 bytes at
-// most) starting before it still ends in the page, and PC after it has not wrapped round to
-// 0. False, and no window, if PC is not in one.
+// most) starting before it still ends in the page and PC after it has not wrapped round to
+// 0, both true of every page's first code_window_bytes. False, and no window, if PC is not in
+// one.
 bool mc6809e_device::find_code(run& r) {
+    // The last PC in the top page's window, plus the longest instruction, is at most 0xFFFF.
+    static_assert(0x10000 - direct_page_bytes + run::code_window_bytes - 1 + 5 <= 0xFFFF);
     const uint32_t start = r.pc & ~(direct_page_bytes - 1);
-    const uint32_t end = std::min<uint32_t>(start + direct_page_bytes - 4, 0x10000 - 5);
+    const uint32_t end = start + run::code_window_bytes;
     const uint8_t* page = read_pages_[r.pc >> direct_page_shift];
+    pages_moved_ = false;
     r.code_end = 0;
     if (!page || r.pc >= end) return false;
-    r.code_start = uint16_t(start);
     r.code_end = uint16_t(end);
     r.code_base = reinterpret_cast<uintptr_t>(page) - start;
     return true;
@@ -135,10 +150,12 @@ constexpr bool may_jump(uint8_t opcode) {
     }
 }
 
+// After a jump, PC in [code_end - code_window_bytes, code_end). No PC is below a closed
+// window's end (0).
 template <bool straight>
 MC6809_ALWAYS_INLINE bool in_window(const mc6809_run& r) {
     if constexpr (straight) return r.pc < r.code_end;
-    else return r.pc >= r.code_start && r.pc < r.code_end;
+    else return r.pc < r.code_end && r.pc >= uint16_t(r.code_end - mc6809_run::code_window_bytes);
 }
 }  // namespace
 
@@ -156,22 +173,30 @@ MC6809_ALWAYS_INLINE void mc6809e_device::step_on_bus(run& r) {
 // Threaded dispatch in the code window: each opcode's code ends by fetching the next
 // instruction and jumping straight to its code, through a table of label addresses (a GNU
 // extension). Only at the end of the slice, or when PC may have left the window, does it go
-// back to the head of the loop.
+// back to the head of the loop. The table is copied into the device on the first run.
 void mc6809e_device::execute_run() {
     loop_.pure = false;  // a loop seen in an earlier slice proves nothing about this one
     run r = started();
+    // Slices are short (timers and the other processors end them every few dozen
+    // instructions): the code window of the last slice is taken up again, unless a page moved
+    // or an input needs a look since.
+    r.code_end = kept_code_end_;
+    r.code_base = kept_code_base_;
+    if (pages_moved_ | attention_) r.code_end = 0;
     uint8_t opcode;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
+    if (!in_window_code_[0]) [[unlikely]] {
 #define MC6809_LABEL(high, low) &&op_##high##low,
-    static const void* const in_window_code[256] = {MC6809_OPCODES(MC6809_LABEL)};
+        static const void* const labels[256] = {MC6809_OPCODES(MC6809_LABEL)};
 #undef MC6809_LABEL
+        std::copy(std::begin(labels), std::end(labels), in_window_code_.begin());
+    }
 #define MC6809_DISPATCH                   \
     do {                                  \
         opcode = fetch8<true>(r);         \
-        opcode_ = opcode;                 \
         ++instructions_done_;             \
-        goto* in_window_code[opcode];     \
+        goto* in_window_code_[opcode];    \
     } while (false)
 
 head:
@@ -206,8 +231,14 @@ outside: {
 #define MC6809_LABELLED_CODE(high, low)                                   \
     op_##high##low:                                                       \
         execute<0x##high##low, true>(r);                                  \
-        if (r.icount <= 0) goto done;                                     \
-        if (!in_window<!may_jump(0x##high##low)>(r)) goto outside;        \
+        if (r.icount <= 0) {                                              \
+            note_opcode<0x##high##low>();                                 \
+            goto done;                                                    \
+        }                                                                 \
+        if (!in_window<!may_jump(0x##high##low)>(r)) {                    \
+            note_opcode<0x##high##low>();                                 \
+            goto outside;                                                 \
+        }                                                                 \
         MC6809_DISPATCH;
     MC6809_OPCODES(MC6809_LABELLED_CODE)
 #undef MC6809_LABELLED_CODE
@@ -216,6 +247,8 @@ outside: {
 
 done:
     leave(r);
+    kept_code_end_ = r.code_end;
+    kept_code_base_ = r.code_base;
 }
 
 #undef MC6809_OPCODES

@@ -51,17 +51,27 @@ mc6809_disassembly mc6809_disassemble(uint16_t pc, const uint8_t* bytes);
 // operation compiled out of line, the idle-loop watch) and read again after it.
 //
 // Instruction bytes come straight from the direct page the program runs in: while PC lies in
-// [code_start, code_end), where no instruction can run past the page (nor PC wrap round the
-// top of memory), the byte at an address is at host address code_base + address. Leaving
-// that window is also when the loop looks at the interrupt inputs and the CWAI/SYNC wait, so
-// whatever may change those closes it (code_end 0). Code running straight on only moves PC
-// up, so after most instructions the loop compares PC with the end alone.
+// the code_window_bytes before code_end, where no instruction can run past the page (nor PC
+// wrap round the top of memory), the byte at an address is at host address code_base +
+// address. Leaving that window is also when the loop looks at the interrupt inputs and the
+// CWAI/SYNC wait, so whatever may change those closes it (code_end 0). Code running straight
+// on only moves PC up, so after most instructions the loop compares PC with the end alone.
 struct mc6809_run {
+    // Every page's window has the length of the top page's, the shortest (PC must not wrap
+    // there), so its end alone places it and its start takes no host register.
+    static constexpr uint32_t code_window_bytes = 0xFB;
     uint16_t pc;
-    uint16_t code_start;
     uint16_t code_end;
     int32_t icount;
     uintptr_t code_base;
+};
+
+// What an indexed post-byte says without further bytes, looked up by the whole byte: bits 5-6
+// choose X, Y, U or S (kept as the register's byte offset in mc6809_registers); with bit 7
+// clear, bits 0-4 are a signed offset.
+struct mc6809_postbyte {
+    uint8_t reg;
+    int8_t offset;
 };
 
 class mc6809e_device;
@@ -135,6 +145,8 @@ private:
     // instructions.cpp: page 0's opcodes each compiled into the execution loop.
     template <uint8_t opcode, bool direct>
     void execute(run& r);
+    template <uint8_t opcode>
+    void note_opcode();
     void step_on_bus(run& r);
 
     // memory.h: the loop's copies written back and read again around out-of-line code.
@@ -146,13 +158,14 @@ private:
         r.pc = regs_.pc;
         r.icount = down_counter_;
     }
-    // After a bus access, which may have moved a direct window (a bank switch): the next
-    // instruction looks its page up again.
+    // After a bus access: if it moved a direct window (a bank switch) or raised an interrupt
+    // input, the code window closes and the next instruction looks at both again. Most
+    // accesses (a port write) do neither and leave the window open.
     [[gnu::always_inline]] void resume_after_bus(run& r) {
         resume(r);
-        r.code_end = 0;
+        if (pages_moved_ | attention_) r.code_end = 0;
     }
-    [[gnu::always_inline]] run started() { return {regs_.pc, 0, 0, down_counter_, 0}; }
+    [[gnu::always_inline]] run started() { return {regs_.pc, 0, down_counter_, 0}; }
     bool find_code(run& r);
     // memory.h: direct pages first, the bus for the rest; the bus data is the low byte.
     uint8_t read8(run& r, uint16_t address);
@@ -331,8 +344,10 @@ private:
     // Heads of loops that kept changing registers (counting loops): no longer watched, until
     // the code in a window changes. Only a matter of speed; the results never depend on it.
     std::array<uint64_t, 0x10000 / 64> restless_heads_{};
-    static constexpr uint32_t no_head = 0x10000;
-    uint32_t last_restless_ = no_head;  // the last head found restless: a counting loop going round
+    // The last head found restless: a counting loop going round. No backward branch reaches
+    // 0xFFFF (it would have to start above it), so that stands for none.
+    static constexpr uint16_t no_head = 0xFFFF;
+    uint16_t last_restless_ = no_head;
 
     // Direct pages: host memory for reads and writes, and the state block mark of each
     // writable page (a page never spans two blocks).
@@ -342,6 +357,16 @@ private:
     uint8_t* write_pages_[direct_page_count]{};
     uint8_t* write_marks_[direct_page_count]{};
     uint8_t scratch_mark_ = 0;
+    bool pages_moved_ = true;  // set_direct_window was called since find_code last looked
+    uint16_t kept_code_end_ = 0;  // the code window at the end of the last slice
+    uintptr_t kept_code_base_ = 0;
+
+    // execute_run's code for each opcode in the code window (its labels' addresses), and the
+    // post-byte table (memory.h): copies addressed from the device pointer, where a static
+    // table would take a host register of its own (position-independent code reaches it only
+    // through a loaded address).
+    std::array<const void*, 256> in_window_code_{};
+    std::array<mc6809_postbyte, 256> postbytes_;
 
     std::array<bool, 3 * 256> undefined_logged_{};
     bool bad_postbyte_logged_ = false;

@@ -92,13 +92,7 @@ MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address(run& r) {
     }
 }
 
-// What an indexed post-byte says without further bytes, looked up by the whole byte: bits 5-6
-// choose X, Y, U or S (kept as the register's byte offset in mc6809_registers); with bit 7
-// clear, bits 0-4 are a signed offset.
-struct mc6809_postbyte {
-    uint8_t reg;
-    int8_t offset;
-};
+// What an indexed post-byte says without further bytes (mc6809.h), for every byte.
 inline constexpr auto mc6809_postbytes = [] {
     constexpr uint8_t index_registers[4] = {offsetof(mc6809_registers, x), offsetof(mc6809_registers, y),
                                             offsetof(mc6809_registers, u), offsetof(mc6809_registers, s)};
@@ -109,7 +103,7 @@ inline constexpr auto mc6809_postbytes = [] {
 }();
 
 MC6809_ALWAYS_INLINE uint16_t& mc6809e_device::index_register(uint8_t postbyte) {
-    return *reinterpret_cast<uint16_t*>(reinterpret_cast<unsigned char*>(&regs_) + mc6809_postbytes[postbyte].reg);
+    return *reinterpret_cast<uint16_t*>(reinterpret_cast<unsigned char*>(&regs_) + postbytes_[postbyte].reg);
 }
 
 // The indexed post-byte: bit 7 clear is a 5-bit signed offset (one cycle more), the most
@@ -118,13 +112,12 @@ MC6809_ALWAYS_INLINE uint16_t& mc6809e_device::index_register(uint8_t postbyte) 
 template <bool direct>
 MC6809_ALWAYS_INLINE uint16_t mc6809e_device::address_indexed(run& r) {
     const uint8_t postbyte = fetch8<direct>(r);
-    uint16_t& reg = index_register(postbyte);
     if (!(postbyte & 0x80)) [[likely]] {
         r.icount -= 1;
-        return uint16_t(reg + mc6809_postbytes[postbyte].offset);
+        return uint16_t(index_register(postbyte) + postbytes_[postbyte].offset);
     }
     run copy = r;
-    const uint16_t ea = address_indexed_long(copy, postbyte, reg);
+    const uint16_t ea = address_indexed_long(copy, postbyte, index_register(postbyte));
     r = copy;
     return ea;
 }

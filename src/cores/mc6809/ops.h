@@ -175,14 +175,17 @@ MC6809_ALWAYS_INLINE void mc6809e_device::sex(run& r, uint16_t) {
     mc6809_alu::logic16(regs_.cc, regs_.d());
 }
 
-// LEAX and LEAY set Z so that they can count loops; LEAS and LEAU leave the flags alone.
+// LEAX and LEAY set Z so that they can count loops; LEAS and LEAU leave the flags alone. A
+// count reaches zero once per loop: Z is cleared in place and set on that rarer path.
 MC6809_ALWAYS_INLINE void mc6809e_device::leax(run& r, uint16_t ea) {
     regs_.x = ea;
-    regs_.cc = uint8_t((regs_.cc & ~cc_bits::z) | (ea == 0 ? cc_bits::z : 0));
+    if (ea != 0) [[likely]] regs_.cc &= uint8_t(~cc_bits::z);
+    else regs_.cc |= cc_bits::z;
 }
 MC6809_ALWAYS_INLINE void mc6809e_device::leay(run& r, uint16_t ea) {
     regs_.y = ea;
-    regs_.cc = uint8_t((regs_.cc & ~cc_bits::z) | (ea == 0 ? cc_bits::z : 0));
+    if (ea != 0) [[likely]] regs_.cc &= uint8_t(~cc_bits::z);
+    else regs_.cc |= cc_bits::z;
 }
 MC6809_ALWAYS_INLINE void mc6809e_device::leas(run& r, uint16_t ea) {
     regs_.s = ea;

@@ -95,3 +95,96 @@ TEST(mc6809_code_window, direct_pages_run_as_the_bus_does_at_every_page_offset) 
         EXPECT_FALSE(direct.bus.log.empty());
     }
 }
+
+namespace {
+
+// Two banks with other code at the same addresses. The program switches banks itself (the
+// next instruction must come from the new bank), runs from the bank's last byte straight on
+// into fixed ROM and branches back below the fixed page, and at the end loops in the bank
+// while a timer switches banks between slices (as a state load may).
+const char* const bank_program = R"(
+        org $8000
+        cmpa #3                 ; straight on from the bank's last byte
+        bne $7FF8
+        sta $0044
+        jmp $4028
+start:  lds #$1F00
+        jmp $4000
+)";
+const char* const bank_sources[2] = {R"(
+        org $4000
+b0:     inc $0041
+        ldx #20
+d0:     leax -1,x
+        bne d0
+        lda #1
+        bra sw0
+        org $4010
+sw0:    sta $3400               ; on in bank 1
+        org $402B
+        inc $0043               ; back from bank 1
+        lda $0041
+        cmpa #25
+        bne b0
+        jmp $4100
+        org $4100
+idle:   inc $0050
+        bra idle
+)",
+                                     R"(
+        org $4013
+        inc $0042
+        ldx #30
+d1:     leax -1,x
+        bne d1
+        clra
+        jmp $7FF8
+        org $4028
+        clr $3400               ; on in bank 0
+        org $4100
+idle:   inc $0051
+        bra idle
+        org $7FF8
+        nop
+        nop
+        nop
+        nop
+        nop
+        nop
+        nop
+        inca
+)"};
+
+}  // namespace
+
+TEST(mc6809_code_window, bank_switches_under_the_running_code_move_its_window) {
+    rig direct(std::string(bank_program) + handlers, {.skip = false, .direct_pages = true});
+    rig bus(std::string(bank_program) + handlers, {.skip = false, .direct_pages = false});
+    for (int b = 0; b < 2; ++b) {
+        asm6809::result code = asm6809::assemble(bank_sources[b]);
+        for (const std::string& error : code.errors) ADD_FAILURE() << error;
+        std::vector<uint8_t> image(0x10000, 0);
+        code.load(image.data());
+        for (rig* r : {&direct, &bus})
+            r->bus.banks[b].assign(image.begin() + port_bus::bank_start,
+                                   image.begin() + port_bus::bank_start + port_bus::bank_bytes);
+    }
+    direct.bus.banked_window = true;
+    EXPECT_TRUE(direct.cpu.set_direct_window(port_bus::bank_start, port_bus::bank_bytes, direct.bus.banks[0].data()));
+    for (rig* r : {&direct, &bus}) {
+        int bank = 0;
+        for (uint64_t at : {30000, 30400, 31000}) {
+            emu_timer* timer = r->machine.timer_alloc("test.bank" + std::to_string(at),
+                                                      [r](int32_t b) { r->bus.write(0x3400, uint32_t(b), 0xFF); });
+            timer->arm(emu_time::from_cycles(at, clock_hz), bank ^= 1, time_never);
+        }
+        r->run(16000, 37);
+    }
+    expect_same(direct, bus);
+    EXPECT_EQ(direct.bus.memory[0x0041], 25);
+    EXPECT_EQ(direct.bus.memory[0x0042], 25);
+    EXPECT_EQ(direct.bus.memory[0x0043], 25);
+    EXPECT_EQ(direct.bus.memory[0x0044], 3) << "the bank's end and the branch back below fixed ROM";
+    EXPECT_NE(direct.bus.memory[0x0050], 0);
+    EXPECT_NE(direct.bus.memory[0x0051], 0);
+}

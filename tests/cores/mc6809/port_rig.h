@@ -17,7 +17,9 @@ inline constexpr uint32_t clock_hz = 2000000;
 // RAM 0x0000-0x1FFF and ROM 0x8000-0xFFFF are direct pages, as on the sound board; ports at
 // 0x2000-0x3FFF go through the bus, which logs every access with its emulated time. 0x3000 is
 // a command latch: reading it acknowledges the IRQ; a write to 0x2800 acknowledges FIRQ and
-// NMI; a write to 0x2C00 raises IRQ at once.
+// NMI; a write to 0x2C00 raises IRQ at once. 0x4000-0x7FFF is one of two ROM banks, held
+// apart from the rest in host memory, chosen by bit 0 of a write to 0x3400; with direct pages
+// (banked_window set) the write moves the processor's window, as the board's bank latch does.
 class port_bus final : public mem_bus {
 public:
     struct access {
@@ -30,7 +32,7 @@ public:
 
     uint32_t read(uint32_t address) override {
         const uint16_t a = uint16_t(address);
-        const uint8_t data = a == 0x3000 ? latch : memory[a];
+        const uint8_t data = a == 0x3000 ? latch : in_bank(a) ? banks[bank][a - bank_start] : memory[a];
         if (a == 0x3000 && cpu) cpu->set_line(mc6809e_device::irq_line, line_clear);
         if (is_port(a)) log.push_back({false, a, data, machine->time_now()});
         return data;
@@ -43,14 +45,24 @@ public:
             cpu->set_line(mc6809e_device::nmi_line, line_clear);
         }
         if (a == 0x2C00 && cpu) cpu->set_line(mc6809e_device::irq_line, line_assert);
+        if (a == 0x3400) {
+            bank = data & 1;
+            if (banked_window && cpu) cpu->set_direct_window(bank_start, bank_bytes, banks[bank].data());
+        }
         if (is_port(a)) log.push_back({true, a, uint8_t(data), machine->time_now()});
     }
 
     static bool is_port(uint16_t address) { return address >= 0x2000 && address < 0x4000; }
+    static bool in_bank(uint16_t address) { return address >= bank_start && address < bank_start + bank_bytes; }
+    static constexpr uint16_t bank_start = 0x4000;
+    static constexpr uint32_t bank_bytes = 0x4000;
 
     std::vector<uint8_t> memory = std::vector<uint8_t>(0x10000, 0);
     std::vector<access> log;
     uint8_t latch = 0;
+    std::vector<uint8_t> banks[2] = {std::vector<uint8_t>(bank_bytes, 0), std::vector<uint8_t>(bank_bytes, 0)};
+    unsigned bank = 0;
+    bool banked_window = false;
     running_machine* machine = nullptr;
     mc6809e_device* cpu = nullptr;
 };
