@@ -4,9 +4,11 @@
 // took apart; every other instruction, and every inline form meeting a case it does not take
 // (a field that is not 16 or 32 bits, aligned and in a direct page; a word off the page), goes
 // through its handler with the state handed back to the device first.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "cores/tms34010/alu.h"
 #include "cores/tms34010/memory.h"
@@ -42,6 +44,22 @@ void tms34010_device::step() {
 // compiler folding them back into one shared jump (one more branch an instruction, and one
 // indirect jump the host predicts for all of them).
 [[gnu::optimize("no-crossjumping")]] void tms34010_device::run_in_page(const uint16_t* code) {
+    // Threaded dispatch: each form ends by fetching and jumping to the next, through a table
+    // of label addresses (a GNU extension) indexed by the handler's number.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+    if (!code) [[unlikely]] {
+        static_assert(op_count <= std::size(decltype(run_forms_){}));
+        static const void* const forms[op_count] = {
+#define TMS34010_INLINE_FORM(name) &&form_##name,
+#define TMS34010_HANDLER_CALL(name) &&call_handler,
+            TMS34010_INLINE_HANDLERS(TMS34010_INLINE_FORM) TMS34010_OTHER_HANDLERS(TMS34010_HANDLER_CALL)
+#undef TMS34010_INLINE_FORM
+#undef TMS34010_HANDLER_CALL
+        };
+        std::copy(std::begin(forms), std::end(forms), run_forms_);
+        return;
+    }
     constexpr uint32_t page_bits = 1u << direct_page_shift;
     const tms34010_run_entry* const table = decode_->run;
     auto& r = regs_.r;
@@ -55,7 +73,8 @@ void tms34010_device::step() {
     // forward breaks that, and holds back again.
     int32_t icount;
     const auto hold_back = [&] {
-        const ptrdiff_t words_left = ptrdiff_t(direct_page_words - at);
+        // (The index is in the page here: the words left are its complement, plus one.)
+        const ptrdiff_t words_left = ptrdiff_t(~at & (direct_page_words - 1)) + 1;
         icount = icount_ < words_left ? icount_ : int32_t(words_left);
         icount_ -= icount;
     };
@@ -121,17 +140,6 @@ void tms34010_device::step() {
     };
     check_fields();
 
-    // Threaded dispatch: each form ends by fetching and jumping to the next, through a table
-    // of label addresses (a GNU extension) indexed by the handler's number.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic"
-    static const void* const forms[op_count] = {
-#define TMS34010_INLINE_FORM(name) &&form_##name,
-#define TMS34010_HANDLER_CALL(name) &&call_handler,
-        TMS34010_INLINE_HANDLERS(TMS34010_INLINE_FORM) TMS34010_OTHER_HANDLERS(TMS34010_HANDLER_CALL)
-#undef TMS34010_INLINE_FORM
-#undef TMS34010_HANDLER_CALL
-    };
     // The entry of the instruction running (its opcode is its index in the table).
     const tms34010_run_entry* e;
 #define NEXT_INSTRUCTION                   \
@@ -139,7 +147,7 @@ void tms34010_device::step() {
         if (icount <= 0) goto count_out;   \
         e = &table[code[at++]];            \
         icount -= e->cycles;               \
-        goto* forms[e->id];                \
+        goto* run_forms_[e->id];           \
     } while (false)
 // After a jump: the index may have left the page, or moved on further than the cycles taken.
 #define NEXT_AFTER_JUMP                               \
@@ -153,7 +161,7 @@ void tms34010_device::step() {
     // the slice, and the interrupt's first instruction still runs in it.
     e = &table[code[at++]];
     icount -= e->cycles;
-    goto* forms[e->id];
+    goto* run_forms_[e->id];
 
     // Register to register.
     form_move_rs_rd: {

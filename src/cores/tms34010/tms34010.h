@@ -127,7 +127,12 @@ private:
     // --- The run loop (run_loop.cpp) ---
     // Instructions from the direct page holding the PC (at least one), until the slice ends,
     // the PC leaves the page or an interrupt check is due.
+    // Called once with no page, from the constructor, it only fills `run_forms_`.
     void run_in_page(const uint16_t* page);
+    // Where the run loop goes for each handler's number (a byte): its label addresses, kept
+    // in the device rather than in a static table, so that dispatch reaches them from `this`
+    // and the loop has one more host register for its own state.
+    const void* run_forms_[256] = {};
     // The fields (0 and 1) as the run loop's inline moves take them: the size when it is 16 or
     // 32 bits outside the shift-register transfer mode, else 0 for the handler; and FE, which
     // only a 16-bit field uses there. Kept from run to run, worked out again when ST's field
