@@ -8,13 +8,14 @@
 namespace tms34010 {
 
 // N and Z of a result as they stand in ST: one selection (Z alone for 0, else N from the sign).
-inline uint32_t nz_of(uint32_t value) { return value ? value & st_n : st_z; }
+// A caller may hand in Z's bit from a host register (the run loop), sparing a constant load.
+inline uint32_t nz_of(uint32_t value, uint32_t z = st_z) { return value ? value & st_n : z; }
 
 inline void set_nz(uint32_t& st, uint32_t value) { st = (st & ~(st_n | st_z)) | nz_of(value); }
 
 // Loads into a register: N and Z from the value, V cleared, C kept.
-inline void set_nz_clear_v(uint32_t& st, uint32_t value) {
-    st = (st & ~(st_n | st_z | st_v)) | nz_of(value);
+inline void set_nz_clear_v(uint32_t& st, uint32_t value, uint32_t z = st_z) {
+    st = (st & ~(st_n | st_z | st_v)) | nz_of(value, z);
 }
 
 // C and V as they stand in ST (bits 30 and 28), put together before the one shift.
@@ -27,13 +28,13 @@ inline void set_c(uint32_t& st, bool carry) { st = (st & ~st_c) | (carry ? st_c 
 // a + b + carry_in with all four flags: C is the carry out of bit 31, V the signed overflow. Both
 // come from the host's own add (the overflow builtins) in two steps for the carry in; at most
 // one step carries, and the signed steps overflow together only when the second undoes the first.
-inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_in) {
+inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_in, uint32_t z = st_z) {
 #if defined(__x86_64__)
     // Without a carry in, C and V are the flags of the host's one add.
     if (__builtin_constant_p(carry_in) && carry_in == 0) {
         bool carry, overflow;
         asm("addl %[b], %[a]" : [a] "+r"(a), "=@ccc"(carry), "=@cco"(overflow) : [b] "rm"(b));
-        st = (st & ~st_flags) | nz_of(a) | carry_overflow(carry, overflow);
+        st = (st & ~st_flags) | nz_of(a, z) | carry_overflow(carry, overflow);
         return a;
     }
 #endif
@@ -42,20 +43,20 @@ inline uint32_t add_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t carry_i
     int32_t signed_partial, signed_result;
     const bool overflow = __builtin_add_overflow(int32_t(a), int32_t(b), &signed_partial) ^
                           __builtin_add_overflow(signed_partial, int32_t(carry_in), &signed_result);
-    st = (st & ~st_flags) | nz_of(result) | carry_overflow(carry, overflow);
+    st = (st & ~st_flags) | nz_of(result, z) | carry_overflow(carry, overflow);
     return result;
 }
 
 // a - b - borrow_in with all four flags: C is the borrow (b + borrow_in exceeds a unsigned), V
 // the signed overflow, taken as in add_flags.
-inline uint32_t sub_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t borrow_in) {
+inline uint32_t sub_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t borrow_in, uint32_t z = st_z) {
 #if defined(__x86_64__)
     // Without a borrow in, C (the host's carry, a borrow after a subtract) and V are the flags
     // of the host's one subtract.
     if (__builtin_constant_p(borrow_in) && borrow_in == 0) {
         bool borrow, overflow;
         asm("subl %[b], %[a]" : [a] "+r"(a), "=@ccc"(borrow), "=@cco"(overflow) : [b] "rm"(b));
-        st = (st & ~st_flags) | nz_of(a) | carry_overflow(borrow, overflow);
+        st = (st & ~st_flags) | nz_of(a, z) | carry_overflow(borrow, overflow);
         return a;
     }
 #endif
@@ -64,7 +65,7 @@ inline uint32_t sub_flags(uint32_t& st, uint32_t a, uint32_t b, uint32_t borrow_
     int32_t signed_partial, signed_result;
     const bool overflow = __builtin_sub_overflow(int32_t(a), int32_t(b), &signed_partial) ^
                           __builtin_sub_overflow(signed_partial, int32_t(borrow_in), &signed_result);
-    st = (st & ~st_flags) | nz_of(result) | carry_overflow(borrow, overflow);
+    st = (st & ~st_flags) | nz_of(result, z) | carry_overflow(borrow, overflow);
     return result;
 }
 

@@ -87,6 +87,10 @@ void tms34010_device::step() {
     };
     hold_back();
     uint32_t st = regs_.st;
+    // Z's bit, held in a host register (hidden from the compiler's constant folding) for the
+    // N and Z selections of the inline forms, instead of loaded as a constant in each.
+    uint32_t z_flag = st_z;
+    asm("" : "+r"(z_flag));
     // The instruction count less `at`: each fetch moves both by one, so only the forms moving
     // `at` further (immediate words, jumps) touch this.
     uint64_t executed_less_at = instructions_done_ - at;
@@ -167,23 +171,23 @@ void tms34010_device::step() {
     form_move_rs_rd: {
         const uint32_t value = r[e->rs];
         r[e->rd] = value;
-        set_nz_clear_v(st, value);
+        set_nz_clear_v(st, value, z_flag);
         NEXT_INSTRUCTION;
     }
     form_and_rs_rd: set_z(st, (r[e->rd] &= r[e->rs]) == 0); NEXT_INSTRUCTION;
     form_or_rs_rd: set_z(st, (r[e->rd] |= r[e->rs]) == 0); NEXT_INSTRUCTION;
     form_xor_rs_rd: set_z(st, (r[e->rd] ^= r[e->rs]) == 0); NEXT_INSTRUCTION;
-    form_add_rs_rd: r[e->rd] = add_flags(st, r[e->rd], r[e->rs], 0); NEXT_INSTRUCTION;
-    form_sub_rs_rd: r[e->rd] = sub_flags(st, r[e->rd], r[e->rs], 0); NEXT_INSTRUCTION;
-    form_cmp_rs_rd: sub_flags(st, r[e->rd], r[e->rs], 0); NEXT_INSTRUCTION;
+    form_add_rs_rd: r[e->rd] = add_flags(st, r[e->rd], r[e->rs], 0, z_flag); NEXT_INSTRUCTION;
+    form_sub_rs_rd: r[e->rd] = sub_flags(st, r[e->rd], r[e->rs], 0, z_flag); NEXT_INSTRUCTION;
+    form_cmp_rs_rd: sub_flags(st, r[e->rd], r[e->rs], 0, z_flag); NEXT_INSTRUCTION;
     form_mpys_rs_rd:
         multiply_signed(st, r[e->rd], e->k != tms34010_no_pair ? &r[e->k] : nullptr, r[e->rs],
                         tms34010::field_size(st, 1));
         NEXT_INSTRUCTION;
 
     // Constants.
-    form_addk_rd: r[e->rd] = add_flags(st, r[e->rd], e->k, 0); NEXT_INSTRUCTION;
-    form_subk_rd: r[e->rd] = sub_flags(st, r[e->rd], e->k, 0); NEXT_INSTRUCTION;
+    form_addk_rd: r[e->rd] = add_flags(st, r[e->rd], e->k, 0, z_flag); NEXT_INSTRUCTION;
+    form_subk_rd: r[e->rd] = sub_flags(st, r[e->rd], e->k, 0, z_flag); NEXT_INSTRUCTION;
     form_movk_rd: r[e->rd] = e->k; NEXT_INSTRUCTION;
     form_sll_k_rd: r[e->rd] = shift_left_logical(st, r[e->rd], e->k); NEXT_INSTRUCTION;
     form_srl_k_rd: r[e->rd] = shift_right_logical(st, r[e->rd], e->k); NEXT_INSTRUCTION;
@@ -244,7 +248,7 @@ void tms34010_device::step() {
         const uint32_t value = uint32_t(int32_t(int16_t(code[at])));
         advance(1);
         r[e->rd] = value;
-        set_nz_clear_v(st, value);
+        set_nz_clear_v(st, value, z_flag);
         NEXT_INSTRUCTION;
     }
     form_movi_il_rd: {
@@ -252,7 +256,7 @@ void tms34010_device::step() {
         const uint32_t value = long_at(at);
         advance(2);
         r[e->rd] = value;
-        set_nz_clear_v(st, value);
+        set_nz_clear_v(st, value, z_flag);
         NEXT_INSTRUCTION;
     }
     // The moves run a copy of their code for each field size the loop takes (16 or 32), with
@@ -268,7 +272,7 @@ void tms34010_device::step() {
             advance(2);
             const uint32_t value = read_direct(source, size, field.extend, icount);
             r[e->rd] = value;
-            set_nz_clear_v(st, value);
+            set_nz_clear_v(st, value, z_flag);
             return true;
         };
         if (BY_FIELD_SIZE(field.size, move)) NEXT_INSTRUCTION;
@@ -283,7 +287,7 @@ void tms34010_device::step() {
             r[e->rs] = address + uint32_t(size);
             const uint32_t value = read_direct(source, size, field.extend, icount);
             r[e->rd] = value;
-            set_nz_clear_v(st, value);
+            set_nz_clear_v(st, value, z_flag);
             return true;
         };
         if (BY_FIELD_SIZE(field.size, move)) NEXT_INSTRUCTION;
