@@ -11,7 +11,7 @@ namespace tms34010 {
 // A caller may hand in Z's bit from a host register (the run loop), sparing a constant load.
 inline uint32_t nz_of(uint32_t value, uint32_t z = st_z) { return value ? value & st_n : z; }
 
-inline void set_nz(uint32_t& st, uint32_t value) { st = (st & ~(st_n | st_z)) | nz_of(value); }
+inline void set_nz(uint32_t& st, uint32_t value, uint32_t z = st_z) { st = (st & ~(st_n | st_z)) | nz_of(value, z); }
 
 // Loads into a register: N and Z from the value, V cleared, C kept.
 inline void set_nz_clear_v(uint32_t& st, uint32_t value, uint32_t z = st_z) {
@@ -184,7 +184,7 @@ inline uint32_t rotate_left(uint32_t& st, uint32_t value, int count) {
 
 // MPYS: `rs` holds the `size`-bit signed multiplier. With `low` (an even Rd) the 64-bit
 // product goes to Rd (high) and *low, N and Z from all of it; else the low 32 bits to Rd.
-inline void multiply_signed(uint32_t& st, uint32_t& rd, uint32_t* low, uint32_t rs, int size) {
+inline void multiply_signed(uint32_t& st, uint32_t& rd, uint32_t* low, uint32_t rs, int size, uint32_t z = st_z) {
     int32_t multiplier = size < 32 ? int32_t(rs << (32 - size)) >> (32 - size) : int32_t(rs);
     int64_t product = int64_t(int32_t(rd)) * multiplier;
     if (low) {
@@ -192,10 +192,10 @@ inline void multiply_signed(uint32_t& st, uint32_t& rd, uint32_t* low, uint32_t 
         const uint32_t high = uint32_t(uint64_t(product) >> 32);
         rd = high;
         *low = uint32_t(product);
-        st = (st & ~(st_n | st_z)) | (product ? high & st_n : st_z);
+        st = (st & ~(st_n | st_z)) | (product ? high & st_n : z);
     } else {
         rd = uint32_t(product);
-        set_nz(st, rd);
+        set_nz(st, rd, z);
     }
 }
 

@@ -182,7 +182,7 @@ void tms34010_device::step() {
     form_cmp_rs_rd: sub_flags(st, r[e->rd], r[e->rs], 0, z_flag); NEXT_INSTRUCTION;
     form_mpys_rs_rd:
         multiply_signed(st, r[e->rd], e->k != tms34010_no_pair ? &r[e->k] : nullptr, r[e->rs],
-                        tms34010::field_size(st, 1));
+                        tms34010::field_size(st, 1), z_flag);
         NEXT_INSTRUCTION;
 
     // Constants.
