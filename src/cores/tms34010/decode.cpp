@@ -145,7 +145,8 @@ const tms34010_decode_table* build_decode_table() {
             table->entry[op] = {row.handler, row.cycles, pure_step};
             if (id == op_jr_short) {
                 const uint16_t conditions = condition_mask((op >> 8) & 15);
-                table->run[op] = {row.cycles, id, uint8_t(op), uint8_t(conditions), uint8_t(conditions >> 8)};
+                table->run[op] = {row.cycles, int8_t(op) < 0 ? op_jr_short_back : id, uint8_t(op),
+                                  uint8_t(conditions), uint8_t(conditions >> 8)};
             } else {
                 table->run[op] = {row.cycles, id, uint8_t(rs_index(op)), uint8_t(rd_index(op)), constant_for(id, op)};
             }

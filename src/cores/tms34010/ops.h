@@ -47,7 +47,11 @@ enum tms34010_op_id : uint8_t {
 #define TMS34010_HANDLER_ID(name) op_##name,
     TMS34010_HANDLERS(TMS34010_HANDLER_ID)
 #undef TMS34010_HANDLER_ID
-    op_count
+    op_count,
+    // The run loop's own forms beyond the handlers': JRcc's short form jumping back (one
+    // jumping forward keeps the handler's number).
+    op_jr_short_back = op_count,
+    op_form_count
 };
 
 // The decode table, built once: a handler and a base cycle count for every opcode word,

@@ -49,11 +49,12 @@ void tms34010_device::step() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
     if (!code) [[unlikely]] {
-        static_assert(op_count <= std::size(decltype(run_forms_){}));
-        static const void* const forms[op_count] = {
+        static_assert(op_form_count <= std::size(decltype(run_forms_){}));
+        static const void* const forms[op_form_count] = {
 #define TMS34010_INLINE_FORM(name) &&form_##name,
 #define TMS34010_HANDLER_CALL(name) &&call_handler,
             TMS34010_INLINE_HANDLERS(TMS34010_INLINE_FORM) TMS34010_OTHER_HANDLERS(TMS34010_HANDLER_CALL)
+            &&form_jr_short_back,
 #undef TMS34010_INLINE_FORM
 #undef TMS34010_HANDLER_CALL
         };
@@ -126,6 +127,20 @@ void tms34010_device::step() {
         executed_less_at = instructions_done_ - at;
         check_fields();
     };
+    // A short jump taken that its form does not pass over, from the word at `branch_at` to
+    // `at`, with the addresses worked out as jump_to sees them: false when it left the page.
+    const auto note_short_jump = [&](size_t branch_at) __attribute__((always_inline)) {
+        const uint32_t branch = page_start + uint32_t(branch_at * 16);
+        const uint32_t target = page_start + uint32_t(at * 16);
+        if (note_jump(branch, target)) {
+            hand_back();
+            backward_jump(branch, target);
+            take_back();
+        }
+        if (at >= direct_page_words) return false;
+        if (!note_jump(branch, target)) busy_loop = branch_at << 16 | at;
+        return true;
+    };
     // An immediate long or absolute address at `index`, low word first (both words in the
     // page): the host's own order, so one load.
     static_assert(std::endian::native == std::endian::little);
@@ -193,33 +208,31 @@ void tms34010_device::step() {
     form_srl_k_rd: r[e->rd] = shift_right_logical(st, r[e->rd], e->k); NEXT_INSTRUCTION;
     form_sra_k_rd: r[e->rd] = shift_right_arithmetic(st, r[e->rd], e->k); NEXT_INSTRUCTION;
 
-    // Jumps within the page; one leaving it ends the loop at the next fetch.
+    // Jumps within the page; one leaving it ends the loop at the next fetch. JRcc's short form
+    // comes in two, by the sign of its displacement (never 0).
     form_jr_short:
         if ((e->conditions() >> (st >> 28)) & 1) {
             icount -= 1;
-            const ptrdiff_t words = int8_t(e->rs);
             const size_t branch_at = at - 1;
-            advance(words);
+            advance(int8_t(e->rs));
+            // Forward within the page: past the branch without working out the addresses.
             if (at < direct_page_words) {
-                // Forward within the page: past the branch without working out the addresses.
-                if (words >= 0) {
-                    note_forward_jump();
-                    clamp_to_page();
-                    NEXT_INSTRUCTION;
-                }
-                // Back within the page (which leaves more words than cycles): the closing
-                // jump of the loop found busy is passed over as note_jump would.
-                if ((branch_at << 16 | at) == busy_loop) NEXT_INSTRUCTION;
+                note_forward_jump();
+                clamp_to_page();
+                NEXT_INSTRUCTION;
             }
-            const uint32_t branch = page_start + uint32_t(branch_at * 16);
-            const uint32_t target = page_start + uint32_t(at * 16);
-            if (note_jump(branch, target)) {
-                hand_back();
-                backward_jump(branch, target);
-                take_back();
-            }
-            if (at >= direct_page_words) goto leave;
-            if (!note_jump(branch, target)) busy_loop = branch_at << 16 | at;
+            if (!note_short_jump(branch_at)) goto leave;
+        }
+        NEXT_INSTRUCTION;
+    form_jr_short_back:
+        if ((e->conditions() >> (st >> 28)) & 1) {
+            icount -= 1;
+            const size_t branch_at = at - 1;
+            advance(int8_t(e->rs));
+            // Back within the page (which leaves more words than cycles): the closing jump of
+            // the loop found busy is passed over as note_jump would.
+            if (at < direct_page_words && (branch_at << 16 | at) == busy_loop) NEXT_INSTRUCTION;
+            if (!note_short_jump(branch_at)) goto leave;
         }
         NEXT_INSTRUCTION;
     form_dsj:
