@@ -77,11 +77,12 @@ TMS34010_ALWAYS_INLINE uint16_t* tms34010_device::direct_target(uint32_t bit_add
     if (!page || (bit_address & 15) != 0 || (size == 32 && offset == direct_page_words - 1)) return nullptr;
     return page + offset;
 }
-// The field at `words` (from direct_source), a 16-bit one sign-extended when `extend` says so,
-// charging the second word of a 32-bit one as read_field does.
-TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_direct(const uint16_t* words, int size, bool extend,
+// The field at `words` (from direct_source), a 16-bit one sign-extended and then cut to the
+// bits in `keep16` (0xFFFF for a zero-extended one), charging the second word of a 32-bit one
+// as read_field does.
+TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_direct(const uint16_t* words, int size, uint32_t keep16,
                                                              int32_t& icount) {
-    if (size == 16) return extend ? uint32_t(int32_t(int16_t(words[0]))) : words[0];
+    if (size == 16) return uint32_t(int32_t(int16_t(words[0]))) & keep16;
     icount -= 2;
     return words[0] | (uint32_t(words[1]) << 16);
 }

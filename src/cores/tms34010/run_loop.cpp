@@ -112,7 +112,8 @@ void tms34010_device::step() {
         run_fields_from_ = fields_source();
         for (int f = 0; f < 2; ++f) {
             const int size = tms34010::field_size(st, f);
-            run_fields_[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0, field_extends(st, f)};
+            run_fields_[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0,
+                              field_extends(st, f) ? ~0u : 0xFFFFu};
         }
     };
     // The short jump closing the loop that idle-loop detection found busy, as the branch's
@@ -283,7 +284,7 @@ void tms34010_device::step() {
             const uint16_t* source = direct_source(long_at(at), size);
             if (!source) return false;
             advance(2);
-            const uint32_t value = read_direct(source, size, field.extend, icount);
+            const uint32_t value = read_direct(source, size, field.keep, icount);
             r[e->rd] = value;
             set_nz_clear_v(st, value, z_flag);
             return true;
@@ -298,7 +299,7 @@ void tms34010_device::step() {
             const uint16_t* source = direct_source(address, size);
             if (!source) return false;
             r[e->rs] = address + uint32_t(size);
-            const uint32_t value = read_direct(source, size, field.extend, icount);
+            const uint32_t value = read_direct(source, size, field.keep, icount);
             r[e->rd] = value;
             set_nz_clear_v(st, value, z_flag);
             return true;
@@ -328,7 +329,7 @@ void tms34010_device::step() {
             const uint16_t* source = direct_source(from, size);
             if (!source) return false;
             r[e->rs] = from + uint32_t(size);
-            const uint32_t value = read_direct(source, size, false, icount);
+            const uint32_t value = read_direct(source, size, 0xFFFF, icount);
             r[e->rd] = to + uint32_t(size);
             if (uint16_t* target = direct_target(to, size)) {
                 write_direct(target, to, size, value, icount);

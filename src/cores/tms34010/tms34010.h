@@ -96,7 +96,7 @@ private:
     void note_direct_write(uint32_t bit_address, int words);
     const uint16_t* direct_source(uint32_t bit_address, int size) const;
     uint16_t* direct_target(uint32_t bit_address, int size) const;
-    static uint32_t read_direct(const uint16_t* words, int size, bool extend, int32_t& icount);
+    static uint32_t read_direct(const uint16_t* words, int size, uint32_t keep16, int32_t& icount);
     void write_direct(uint16_t* words, uint32_t bit_address, int size, uint32_t value, int32_t& icount);
     // Stack blocks (MMTM and MMFM's registers, a trap's PC and ST): `longs` (1-16) 32-bit words
     // from a word-aligned address, all in one direct page; null otherwise. A target is counted
@@ -135,11 +135,12 @@ private:
     const void* run_forms_[256] = {};
     // The fields (0 and 1) as the run loop's inline moves take them: the size when it is 16 or
     // 32 bits outside the shift-register transfer mode, else 0 for the handler; and FE, which
-    // only a 16-bit field uses there. Kept from run to run, worked out again when ST's field
-    // bits or the mode (`run_fields_from_`) have changed.
+    // only a 16-bit field uses there, as the bits a sign-extended one keeps (all of them, or
+    // the low 16 when it is zero-extended). Kept from run to run, worked out again when ST's
+    // field bits or the mode (`run_fields_from_`) have changed.
     struct move_field {
         int size;
-        bool extend;
+        uint32_t keep;
     };
     move_field run_fields_[2] = {};
     uint32_t run_fields_from_ = ~0u;  // none yet
