@@ -110,6 +110,7 @@ void tms34010_device::step() {
     const auto check_fields = [&] {
         if (fields_source() == run_fields_from_) return;
         run_fields_from_ = fields_source();
+        run_multiply_size_ = tms34010::field_size(st, 1);
         for (int f = 0; f < 2; ++f) {
             const int size = tms34010::field_size(st, f);
             run_fields_[f] = {!shiftreg_mode_ && (size == 16 || size == 32) ? size : 0,
@@ -198,7 +199,7 @@ void tms34010_device::step() {
     form_cmp_rs_rd: sub_flags(st, r[e->rd], r[e->rs], 0, z_flag); NEXT_INSTRUCTION;
     form_mpys_rs_rd:
         multiply_signed(st, r[e->rd], e->k != tms34010_no_pair ? &r[e->k] : nullptr, r[e->rs],
-                        tms34010::field_size(st, 1), z_flag);
+                        run_multiply_size_, z_flag);
         NEXT_INSTRUCTION;
 
     // Constants.

@@ -143,6 +143,7 @@ private:
         uint32_t keep;
     };
     move_field run_fields_[2] = {};
+    int run_multiply_size_ = 32;  // FS1 (1 to 32 bits), which MPYS takes whatever the mode
     uint32_t run_fields_from_ = ~0u;  // none yet
     // One instruction fetched through the bus, or from a PC between word boundaries.
     void step();
