@@ -34,7 +34,7 @@ void tms34010_device::io_write(int index, uint16_t data, uint16_t mask) {
     case DPYCTL:
         regs_.io[index] = value;
         update_line_params();
-        shiftreg_mode_ = value & dpyctl_srt;
+        set_shiftreg_mode(value & dpyctl_srt);
         // Interlace is not emulated: the picture is shown as progressive lines.
         if (!(value & dpyctl_nil)) {
             if (!interlace_reported_) diag_write("Interlaced video configured on the TMS34010 (unsupported)");

@@ -105,8 +105,9 @@ void tms34010_device::step() {
         regs_.st = st;
         instructions_done_ = executed_less_at + at;
     };
-    // The move fields, read again only when a handler changed ST's field bits or the mode.
-    const auto fields_source = [&] { return (st & 0xFFF) | (shiftreg_mode_ ? 0x1000u : 0); };
+    // The move fields, read again only when ST's field bits have changed (or, as a change of
+    // the mode makes it so, there are none).
+    const auto fields_source = [&] { return st & 0xFFF; };
     const auto check_fields = [&] {
         if (fields_source() == run_fields_from_) return;
         run_fields_from_ = fields_source();

@@ -48,6 +48,7 @@ void tms34010_device::visit_state(state_io& io) {
     io.item(shiftreg_mode_);
     io.items(shiftreg_, std::size(shiftreg_));
     if (io.loading()) {
+        run_fields_from_ = ~0u;
         irq_check_ = true;
         ++effects_;
         update_line_params();
@@ -65,7 +66,7 @@ void tms34010_device::device_reset() {
     regs_.io.fill(0);
     update_line_params();
     if (halt_on_reset_) regs_.io[HSTCTLH] = hstctlh_hlt;
-    shiftreg_mode_ = false;
+    set_shiftreg_mode(false);
     regs_.pc = bus_ ? read_long(vector_address(trap_reset)) & ~15u : 0;
     for (int line = 0; line < 2; ++line)
         if (line_state(line)) regs_.io[INTPEND] |= line ? int_x2 : int_x1;

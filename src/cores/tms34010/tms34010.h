@@ -137,14 +137,14 @@ private:
     // 32 bits outside the shift-register transfer mode, else 0 for the handler; and FE, which
     // only a 16-bit field uses there, as the bits a sign-extended one keeps (all of them, or
     // the low 16 when it is zero-extended). Kept from run to run, worked out again when ST's
-    // field bits or the mode (`run_fields_from_`) have changed.
+    // field bits (`run_fields_from_`) or the mode have changed.
     struct move_field {
         int size;
         uint32_t keep;
     };
     move_field run_fields_[2] = {};
     int run_multiply_size_ = 32;  // FS1 (1 to 32 bits), which MPYS takes whatever the mode
-    uint32_t run_fields_from_ = ~0u;  // none yet
+    uint32_t run_fields_from_ = ~0u;  // ST's field bits they were worked out from; none yet
     // One instruction fetched through the bus, or from a PC between word boundaries.
     void step();
 
@@ -238,6 +238,11 @@ private:
     } idle_;
     bool irq_check_ = true;
     bool shiftreg_mode_ = false;  // DPYCTL SRT: data cycles become shift-register transfers
+    // Sets it; the run loop's move fields, which depend on it, are worked out again.
+    void set_shiftreg_mode(bool on) {
+        shiftreg_mode_ = on;
+        run_fields_from_ = ~0u;
+    }
     bool interlace_reported_ = false;
     // A program of garbage runs millions of illegal opcodes a second: each value is reported
     // once, the total when the processor goes.
