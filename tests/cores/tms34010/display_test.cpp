@@ -194,12 +194,16 @@ TEST(Tms34010Display, ShiftRegisterTransfersReplaceMemoryCycles) {
         "  movi 0x40000, a1\n  movi 0x42000, a2\n"
         "  move *a1, a3, 0\n"                              // memory to shift register
         "  move a3, *a2, 0\n"                              // shift register to memory
+        "  move *a1+, a3, 0\n  move a3, *a2+, 0\n"         // the same, by the run loop's own moves
         "  movi 0x4000, a0\n  move a0, @0xC0000080, 0\n"  // SRT off
-        "  movk 5, a4\n  move a4, *a2, 0\n"
+        "  movk 5, a4\n  move a4, *a2+, 0\n"
         "done: jruc done\n");
+    // Low memory as a direct page, so that the run loop runs the program.
+    ASSERT_TRUE(rig.cpu.set_direct_window(0, uint32_t(rig.bus.low.size()), rig.bus.low.data(), rig.bus.low.data()));
     rig.run_to("done");
-    EXPECT_EQ(transfers, (std::vector<std::pair<char, uint32_t>>{{'<', 0x40000}, {'>', 0x42000}}));
-    EXPECT_EQ(rig.peek(0x42000), 5);
+    EXPECT_EQ(transfers, (std::vector<std::pair<char, uint32_t>>{
+                             {'<', 0x40000}, {'>', 0x42000}, {'<', 0x40000}, {'>', 0x42000}}));
+    EXPECT_EQ(rig.peek(0x42010), 5);
 }
 
 }  // namespace
