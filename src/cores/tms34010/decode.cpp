@@ -124,6 +124,7 @@ uint8_t constant_for(tms34010_op_id id, uint16_t op) {
     case op_srl_k_rd: return uint8_t(-constant_of(op) & 31);  // the opcode holds its negation
     case op_dsjs: return uint8_t(op & 0x0400 ? -constant_of(op) : constant_of(op));  // words
     case op_mpys_rs_rd: return is_even(op) ? uint8_t(pair_index(op)) : tms34010_no_pair;
+    case op_rets: return uint8_t(op & 31);  // the words to drop besides the PC
     default: return uint8_t(field_of(op));
     }
 }

@@ -11,12 +11,12 @@
     X(move_rs_rd) X(and_rs_rd) X(or_rs_rd) X(xor_rs_rd) X(add_rs_rd) X(sub_rs_rd)       \
     X(cmp_rs_rd) X(mpys_rs_rd) X(addk_rd) X(subk_rd) X(movk_rd) X(sll_k_rd) X(srl_k_rd) \
     X(sra_k_rd) X(jr_short) X(dsj) X(dsjs) X(movi_iw_rd) X(movi_il_rd) X(move_abs_rd)   \
-    X(move_irsp_rd) X(move_rs_irdp) X(move_irsp_irdp) X(move_rs_abs)
+    X(move_irsp_rd) X(move_rs_irdp) X(move_irsp_irdp) X(move_rs_abs) X(calla) X(rets)
 #define TMS34010_OTHER_HANDLERS(X)                                                           \
     X(illegal) X(emu) X(exgpc_rd) X(getpc_rd) X(jump_rs) X(getst_rd) X(putst_rs) X(popst)    \
     X(pushst) X(nop) X(clrc) X(setc) X(dint) X(eint) X(abs_rd) X(neg_rd) X(negb_rd)          \
-    X(not_rd) X(sext_rd) X(zext_rd) X(setf) X(exgf_rd) X(trap) X(call_rs) X(calla) X(callr)  \
-    X(reti) X(rets) X(mmtm) X(mmfm) X(addi_iw_rd) X(addi_il_rd) X(cmpi_iw_rd) X(cmpi_il_rd)  \
+    X(not_rd) X(sext_rd) X(zext_rd) X(setf) X(exgf_rd) X(trap) X(call_rs) X(callr)  \
+    X(reti) X(mmtm) X(mmfm) X(addi_iw_rd) X(addi_il_rd) X(cmpi_iw_rd) X(cmpi_il_rd)  \
     X(andi_il_rd) X(ori_il_rd) X(xori_il_rd) X(subi_iw_rd) X(subi_il_rd) X(dsjeq) X(dsjne)   \
     X(jr_long) X(ja) X(btst_k_rd) X(sla_k_rd) X(rl_k_rd) X(addc_rs_rd) X(subb_rs_rd)         \
     X(btst_rs_rd) X(move_rs_rd_other) X(andn_rs_rd) X(divs_rs_rd) X(divu_rs_rd)              \

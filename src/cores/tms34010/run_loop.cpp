@@ -361,6 +361,29 @@ void tms34010_device::step() {
     }
 #undef BY_FIELD_SIZE
 
+    // Calls and returns with the stack long word-aligned in a direct page.
+    form_calla: {
+        if (at + 1 >= direct_page_words) goto call_handler;
+        const uint32_t sp = r[sp_index] - 32;
+        uint16_t* stack = direct_target(sp, 32);
+        if (!stack) goto call_handler;
+        r[sp_index] = sp;
+        const uint32_t back = page_start + uint32_t((at + 2) * 16);
+        stack[0] = uint16_t(back);
+        stack[1] = uint16_t(back >> 16);
+        note_direct_write(sp, 2);
+        advance(ptrdiff_t((long_at(at) - page_start) >> 4) - ptrdiff_t(at));
+        NEXT_AFTER_JUMP;
+    }
+    form_rets: {
+        const uint32_t sp = r[sp_index];
+        const uint16_t* stack = direct_source(sp, 32);
+        if (!stack) goto call_handler;
+        r[sp_index] = sp + 32 + 16 * uint32_t(e->k);
+        advance(ptrdiff_t(((stack[0] | uint32_t(stack[1]) << 16) - page_start) >> 4) - ptrdiff_t(at));
+        NEXT_AFTER_JUMP;
+    }
+
     call_handler: {
         hand_back();
         const uint16_t op = uint16_t(e - table);

@@ -5,7 +5,8 @@
 // extension, Rs = Rd, fields the inline forms leave to the handlers (odd sizes, unaligned,
 // across a page end, on the bus) or write through the bus themselves, code the program
 // rewrites, and a PC running off a page (an immediate straddling its end, a short jump past it,
-// one-word instructions running on into the next page after a short jump to just before its end).
+// one-word instructions running on into the next page after a short jump to just before its end),
+// calls and returns (in the page and to another, with the stack aligned or not, dropping words).
 #include "rig.h"
 
 namespace {
@@ -71,7 +72,13 @@ skip2:  jrhi skip3
 skip3:  movk 1, b10
         dsjs b10, skip4
         movk 2, b10
-skip4:
+skip4:  calla sub1
+        addk 8, sp
+        calla sub1
+        subk 8, sp
+        subk 32, sp
+        calla sub2
+        calla far1
         move a0, b0
         move a5, b3
         movi data, b5
@@ -126,6 +133,10 @@ back:   movk 3, a3
         jauc walk
 walked: movk 2, a3
 done:   jruc done
+sub1:   addk 1, b4
+        rets
+sub2:   addk 2, b4
+        rets 2
 data:   .word 0x8001, 0x1234, 0x5678, 0xFFFF, 0xFFFE, 0x0000, 0x4321, 0x8765, 0x00FF, 0xFF00
         .word 0x0102, 0x0304, 0x0506, 0x0708
 buffer: .word 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
@@ -143,6 +154,9 @@ page_end:
         jauc back
         .org 0x100100
 over:   jauc page_end
+        .org 0x200000
+far1:   addk 4, b4
+        rets
         .org 0x3FFE00
 walk:   jruc near_end
         .org 0x3FFF80
@@ -201,6 +215,8 @@ TEST(Tms34010RunLoop, InlineFormsMatchTheHandlersInstructionByInstruction) {
     EXPECT_EQ(rigs.fast.b(13), 8u) << "the rewritten instruction ran (MOVK 7), then the code at the page's end";
     EXPECT_EQ(rigs.fast.a(9), 1u) << "the jump past the page's end was reached";
     EXPECT_EQ(rigs.fast.a(10), 1u) << "the instructions past the next page's end ran";
+    EXPECT_EQ(rigs.fast.b(4), 1u + 1 + 1 + 2 + 4) << "every call was made";
+    EXPECT_EQ(rigs.fast.cpu.state().r[tms34010::sp_index], 0x180000u) << "and every return";
 }
 
 TEST(Tms34010RunLoop, InlineFormsMatchTheHandlersInLongSlices) {
