@@ -100,6 +100,14 @@ void tms34010_device::host_interrupt(bool asserted) {
 }
 
 // Priority: NMI (not maskable), then host, display, window violation, external 1, external 2.
+void tms34010_device::update_interrupt_check() {
+    // As check_interrupts decides: an NMI, or IE set with an enabled interrupt pending. Until
+    // then the run loop need not stop for one.
+    if ((regs_.io[HSTCTLH] & hstctlh_nmi) ||
+        ((regs_.st & st_ie) && (regs_.io[INTPEND] & regs_.io[INTENB] & int_maskable)))
+        irq_check_ = true;
+}
+
 void tms34010_device::check_interrupts() {
     irq_check_ = false;
     if (regs_.io[HSTCTLH] & hstctlh_nmi) {

@@ -151,7 +151,9 @@ private:
     // --- Interrupts and traps (tms34010.cpp) ---
     void check_interrupts();
     void take_trap(int number, bool save_context);
-    void update_interrupt_check() { irq_check_ = true; }
+    // After ST or the interrupt registers changed under an instruction: a check before the
+    // next one, when it would take an interrupt.
+    void update_interrupt_check();
     void report(const std::string& text) const;
 
     // --- Pixel processing (graphics.cpp, pixblt.cpp) ---
