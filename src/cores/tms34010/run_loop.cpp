@@ -24,12 +24,7 @@ void tms34010_device::execute_run() {
     }
     // Memory and lines may have changed since the last slice: no loop trip seen so far counts.
     ++effects_;
-    while (icount_ > 0) {
-        if (irq_check_) [[unlikely]] check_interrupts();
-        const uint16_t* page = read_pages_[regs_.pc >> direct_page_shift];
-        if (page && (regs_.pc & 15) == 0) [[likely]] run_in_page(page);
-        else step();
-    }
+    run_slice();
 }
 
 void tms34010_device::step() {
@@ -43,12 +38,12 @@ void tms34010_device::step() {
 // Without cross-jumping, so that every form keeps its own fetch and dispatch instead of the
 // compiler folding them back into one shared jump (one more branch an instruction, and one
 // indirect jump the host predicts for all of them).
-[[gnu::optimize("no-crossjumping")]] void tms34010_device::run_in_page(const uint16_t* code) {
+[[gnu::optimize("no-crossjumping")]] void tms34010_device::run_slice(bool fill_forms_only) {
     // Threaded dispatch: each form ends by fetching and jumping to the next, through a table
     // of label addresses (a GNU extension) indexed by the handler's number.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-    if (!code) [[unlikely]] {
+    if (fill_forms_only) [[unlikely]] {
         static_assert(op_form_count <= std::size(decltype(run_forms_){}));
         static const void* const forms[op_form_count] = {
 #define TMS34010_INLINE_FORM(name) &&form_##name,
@@ -62,6 +57,16 @@ void tms34010_device::step() {
         return;
     }
     constexpr uint32_t page_bits = 1u << direct_page_shift;
+next_run:
+    // Until the slice is spent: the interrupt check due, then a run in the direct page holding
+    // the PC, or one instruction through the bus (or from between words).
+    if (icount_ <= 0) return;
+    if (irq_check_) [[unlikely]] check_interrupts();
+    const uint16_t* const code = read_pages_[regs_.pc >> direct_page_shift];
+    if (!code || (regs_.pc & 15) != 0) [[unlikely]] {
+        step();
+        goto next_run;
+    }
     const tms34010_run_entry* const table = decode_->run;
     auto& r = regs_.r;
     const uint32_t page_start = regs_.pc & ~(page_bits - 1);
@@ -393,7 +398,7 @@ void tms34010_device::step() {
         // The handler may have moved the PC anywhere, asked for an interrupt check, or
         // (through the bus) cut the slice.
         // Past the page or between words: one mask over the PC's offset in the page.
-        if (irq_check_ || ((regs_.pc - page_start) & (~(page_bits - 1) | 15)) != 0) return;
+        if (irq_check_ || ((regs_.pc - page_start) & (~(page_bits - 1) | 15)) != 0) goto next_run;
         at = (regs_.pc - page_start) >> 4;
         take_back();
         NEXT_INSTRUCTION;
@@ -407,6 +412,7 @@ count_out:
     }
 leave:
     hand_back();
+    goto next_run;
 #undef NEXT_INSTRUCTION
 #undef NEXT_AFTER_JUMP
 #pragma GCC diagnostic pop

@@ -10,7 +10,7 @@ using namespace tms34010;
 tms34010_device::tms34010_device(std::string name, uint32_t clock)
     : cpu_device(std::move(name), clock), decode_(&tms34010_decoder()) {
     set_icount(&icount_);
-    run_in_page(nullptr);
+    run_slice(true);
 }
 
 tms34010_device::~tms34010_device() {

@@ -125,10 +125,11 @@ private:
     uint32_t read_field_f(uint32_t bit_address, int f);  // extended per FE(f)
 
     // --- The run loop (run_loop.cpp) ---
-    // Instructions from the direct page holding the PC (at least one), until the slice ends,
-    // the PC leaves the page or an interrupt check is due.
-    // Called once with no page, from the constructor, it only fills `run_forms_`.
-    void run_in_page(const uint16_t* page);
+    // The slice: runs of instructions from the direct page holding the PC (at least one each),
+    // each until the cycles are spent, the PC leaves the page or an interrupt check is due,
+    // and single instructions where the PC is in no direct page.
+    // Called once from the constructor with `fill_forms_only`, it only fills `run_forms_`.
+    void run_slice(bool fill_forms_only = false);
     // Where the run loop goes for each handler's number (a byte): its label addresses, kept
     // in the device rather than in a static table, so that dispatch reaches them from `this`
     // and the loop has one more host register for its own state.
