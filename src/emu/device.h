@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,11 +30,11 @@ public:
     void reset() { device_reset(); }
 
     // A timer in this device's machine, named "<device>.<purpose>", whose callback calls
-    // `method` with the parameter.
-    template <typename Device>
-    emu_timer* timer_alloc(const char* purpose, void (Device::*method)(int32_t), Device* object) {
-        return machine_->timer_alloc(name_ + "." + purpose,
-                                     [object, method](int32_t param) { (object->*method)(param); });
+    // `Method` with the parameter: a direct call the compiler sees, not one through a member
+    // pointer worked out when the timer fires.
+    template <auto Method, typename Device>
+    emu_timer* timer_alloc(const char* purpose, Device* object) {
+        return machine_->timer_alloc(name_ + "." + purpose, [object](int32_t param) { (object->*Method)(param); });
     }
 
     void set_machine(running_machine& machine) { machine_ = &machine; }
@@ -61,9 +62,13 @@ class cpu_device : public device_t {
 public:
     cpu_device(std::string name, uint32_t clock) : device_t(std::move(name), clock) {}
 
+    // A cycle lasts a power of two of the input clock's periods (one, or the TMS34010's
+    // eight): a count of clocks makes the cycles begun in it, rounded up, by a shift rather
+    // than through a call in every slice.
+    uint64_t clocks_to_cycles(uint64_t clocks) const { return (clocks + cycle_clocks_ - 1) >> cycle_clock_shift_; }
+    uint64_t cycles_to_clocks(uint64_t cycles) const { return cycles << cycle_clock_shift_; }
+
     // Slots after those of device_t, in this order.
-    virtual uint64_t clocks_to_cycles(uint64_t clocks) const { return clocks; }
-    virtual uint64_t cycles_to_clocks(uint64_t cycles) const { return cycles; }
     virtual uint32_t min_cycles() const { return 1; }
     virtual uint32_t max_cycles() const { return 1; }
     virtual uint32_t capability() const { return 1; }
@@ -110,6 +115,11 @@ public:
 protected:
     // The core points this at its own signed remaining-cycles counter at construction.
     void set_icount(int32_t* icount) { icount_ = icount; }
+    // At construction: clocks per cycle, a power of two.
+    void set_clocks_per_cycle(uint32_t clocks) {
+        cycle_clocks_ = clocks;
+        cycle_clock_shift_ = std::countr_zero(clocks);
+    }
 
     uint64_t instructions_done_ = 0;
 
@@ -125,6 +135,8 @@ private:
     int32_t slice_cycles_ = 0;
     uint64_t cycles_done_ = 0;
     int32_t* icount_ = nullptr;
+    uint64_t cycle_clocks_ = 1;
+    int cycle_clock_shift_ = 0;
     std::array<int32_t, max_input_lines> line_states_{};
     bool halted_ = false;
     bool held_in_reset_ = false;

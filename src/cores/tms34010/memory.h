@@ -5,6 +5,9 @@
 // processor's own read-modify-write cycle does.
 #pragma once
 
+#include <bit>
+#include <cstring>
+
 #include "cores/tms34010/tms34010.h"
 
 // The read path is a handful of instructions per access once inlined into the handler; left
@@ -103,6 +106,15 @@ inline bool block_in_page(uint32_t bit_address, int longs) {
     return (bit_address & 15) == 0 && (bit_address >> tms34010_device::direct_page_shift) ==
                                           (last >> tms34010_device::direct_page_shift);
 }
+// A long in a block, as its two words low word first: one host access, the host being
+// little-endian.
+static_assert(std::endian::native == std::endian::little);
+inline uint32_t load_long(const uint16_t* words) {
+    uint32_t value;
+    std::memcpy(&value, words, sizeof value);
+    return value;
+}
+inline void store_long(uint16_t* words, uint32_t value) { std::memcpy(words, &value, sizeof value); }
 }  // namespace tms34010_detail
 
 inline const uint16_t* tms34010_device::direct_block_source(uint32_t bit_address, int longs) const {

@@ -10,6 +10,7 @@ using namespace tms34010;
 tms34010_device::tms34010_device(std::string name, uint32_t clock)
     : cpu_device(std::move(name), clock), decode_(&tms34010_decoder()) {
     set_icount(&icount_);
+    set_clocks_per_cycle(8);  // the input clock is divided by eight
     run_in_page(nullptr);
 }
 
@@ -52,10 +53,6 @@ void tms34010_device::visit_state(state_io& io) {
         ++effects_;
         update_line_params();
     }
-}
-
-void tms34010_device::device_start() {
-    if (machine_) scanline_timer_ = timer_alloc("scanline", &tms34010_device::scanline_timer, this);
 }
 
 // Reset: ST to its reset value, the I/O registers cleared, and the program counter from the
@@ -129,10 +126,8 @@ void tms34010_device::take_trap(int number, bool save_context) {
     if (save_context) {
         if (uint16_t* words = direct_block_target(regs_.sp() - 64, 2)) {  // ST below the PC
             regs_.sp() -= 64;
-            words[0] = uint16_t(regs_.st);
-            words[1] = uint16_t(regs_.st >> 16);
-            words[2] = uint16_t(regs_.pc);
-            words[3] = uint16_t(regs_.pc >> 16);
+            tms34010_detail::store_long(words, regs_.st);
+            tms34010_detail::store_long(words + 2, regs_.pc);
         } else {
             push(regs_.pc);
             push(regs_.st);

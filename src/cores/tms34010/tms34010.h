@@ -56,8 +56,6 @@ public:
     // --- cpu_device slots (tms34010.cpp) ---
     void device_start() override;
     void device_reset() override;
-    uint64_t clocks_to_cycles(uint64_t clocks) const override { return (clocks + 7) / 8; }
-    uint64_t cycles_to_clocks(uint64_t cycles) const override { return cycles * 8; }
     uint32_t min_cycles() const override { return 1; }
     uint32_t max_cycles() const override { return 10000; }
     void execute_run() override;
@@ -213,6 +211,7 @@ private:
     // What the scanline renderer is told that only the registers decide (the blanking bounds,
     // whether video is on), worked out when they change rather than on every line.
     void update_line_params();
+    void set_line_fields(tms34010_display_params& params, int32_t line) const;
     tms34010_display_params line_params_;
 
     tms34010::registers regs_;
