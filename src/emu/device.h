@@ -65,7 +65,9 @@ public:
     // A cycle lasts a power of two of the input clock's periods (one, or the TMS34010's
     // eight): a count of clocks makes the cycles begun in it, rounded up, by a shift rather
     // than through a call in every slice.
-    uint64_t clocks_to_cycles(uint64_t clocks) const { return (clocks + cycle_clocks_ - 1) >> cycle_clock_shift_; }
+    uint64_t clocks_to_cycles(uint64_t clocks) const {
+        return (clocks + (uint64_t(1) << cycle_clock_shift_) - 1) >> cycle_clock_shift_;
+    }
     uint64_t cycles_to_clocks(uint64_t cycles) const { return cycles << cycle_clock_shift_; }
 
     // Slots after those of device_t, in this order.
@@ -116,10 +118,7 @@ protected:
     // The core points this at its own signed remaining-cycles counter at construction.
     void set_icount(int32_t* icount) { icount_ = icount; }
     // At construction: clocks per cycle, a power of two.
-    void set_clocks_per_cycle(uint32_t clocks) {
-        cycle_clocks_ = clocks;
-        cycle_clock_shift_ = std::countr_zero(clocks);
-    }
+    void set_clocks_per_cycle(uint32_t clocks) { cycle_clock_shift_ = uint8_t(std::countr_zero(clocks)); }
 
     uint64_t instructions_done_ = 0;
 
@@ -135,9 +134,8 @@ private:
     int32_t slice_cycles_ = 0;
     uint64_t cycles_done_ = 0;
     int32_t* icount_ = nullptr;
-    uint64_t cycle_clocks_ = 1;
-    int cycle_clock_shift_ = 0;
     std::array<int32_t, max_input_lines> line_states_{};
     bool halted_ = false;
     bool held_in_reset_ = false;
+    uint8_t cycle_clock_shift_ = 0;  // log2 of clocks per cycle, in the flags' padding
 };

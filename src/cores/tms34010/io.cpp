@@ -166,19 +166,29 @@ void blank_columns(bitmap_t<uint16_t>& bitmap, int32_t line, int32_t from, int32
     uint16_t* row = bitmap.row(line);
     for (int32_t x = from, last = std::min(to, bitmap.width - 1); x <= last; ++x) row[x] = 0;
 }
+
+// A line whose clip reaches into the horizontal blanking, outside [first, end): rendered,
+// then those columns blanked.
+[[gnu::noinline]] void render_then_blank(const tms34010_scanline_callback& render, screen_device& screen,
+                                         bitmap_t<uint16_t>& bitmap, const rectangle& clip,
+                                         const tms34010_display_params& params) {
+    render(screen, bitmap, clip.min_y, params);
+    const int32_t first = params.heblnk, end = params.hsblnk;
+    if (clip.min_x < first) blank_columns(bitmap, clip.min_y, clip.min_x, first - 1);
+    if (clip.max_x >= end) blank_columns(bitmap, clip.min_y, std::max(end, clip.min_x), clip.max_x);
+}
 }  // namespace
 
-// The line's parameters are filled in where they are kept, rather than copied for each line;
-// the clip usually lies within the horizontal blanking bounds, leaving nothing to blank.
+// The line's parameters are filled in where they are kept, rather than copied for each line.
+// The clip usually lies within the horizontal blanking bounds: then the line is the renderer's
+// alone, and nothing is left to do once it returns.
 void tms34010_device::scanline_update(screen_device& screen, bitmap_t<uint16_t>& bitmap, const rectangle& clip) {
     const int32_t line = clip.min_y;
     if (uint32_t(line) >= uint32_t(bitmap.height)) return;
     if (!line_params_.enabled || !scanline_cb_) [[unlikely]]
         return blank_columns(bitmap, line, clip.min_x, clip.max_x);
     set_line_fields(line_params_, line);
+    if (clip.min_x < line_params_.heblnk || clip.max_x >= line_params_.hsblnk) [[unlikely]]
+        return render_then_blank(scanline_cb_, screen, bitmap, clip, line_params_);
     scanline_cb_(screen, bitmap, line, line_params_);
-    if (clip.min_x < line_params_.heblnk) [[unlikely]]
-        blank_columns(bitmap, line, clip.min_x, line_params_.heblnk - 1);
-    if (clip.max_x >= line_params_.hsblnk) [[unlikely]]
-        blank_columns(bitmap, line, std::max<int32_t>(line_params_.hsblnk, clip.min_x), clip.max_x);
 }

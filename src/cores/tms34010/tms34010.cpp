@@ -73,13 +73,18 @@ void tms34010_device::device_reset() {
 }
 
 // Line 0 is external interrupt 1, line 1 external interrupt 2: level inputs mirrored in
-// INTPEND, taken while pending, enabled in INTENB and ST's IE bit is set.
+// INTPEND, taken while pending, enabled in INTENB and ST's IE bit is set. Only a line raised
+// while enabled in INTENB can start an interrupt: whatever enables it later (INTENB written,
+// IE set) asks for the check itself.
 void tms34010_device::execute_set_input(int line, int state) {
     if (line != 0 && line != 1) return;
     uint16_t bit = line == 0 ? int_x1 : int_x2;
-    if (state) regs_.io[INTPEND] |= bit;
-    else regs_.io[INTPEND] &= uint16_t(~bit);
-    irq_check_ = true;
+    if (state) {
+        regs_.io[INTPEND] |= bit;
+        if (regs_.io[INTENB] & bit) irq_check_ = true;
+    } else {
+        regs_.io[INTPEND] &= uint16_t(~bit);
+    }
     ++effects_;
 }
 
