@@ -128,8 +128,8 @@ void tms34010_device::scanline_timer(int32_t line) {
     if (line == int32_t(io[DPYINT])) set_display_interrupt();
     if (line >= visible.min_y && line <= visible.max_y) {
         screen_->render_to_line(line);
-        uint16_t row = uint16_t((io[DPYADR] & 0xFFFC) - (io[DPYCTL] & dpyctl_dudate));
-        io[DPYADR] = uint16_t((row & 0xFFFC) | (io[DPYADR] & 3));
+        // DUDATE's own low two bits are clear: the address's stay as they are.
+        io[DPYADR] = uint16_t(io[DPYADR] - (io[DPYCTL] & dpyctl_dudate));
     }
     // (Past the last line, as it may be after the frame shrank, only the remainder tells.)
     const int32_t next = line + 1;

@@ -14,6 +14,18 @@
 // to itself the compiler outlines parts of it in the larger handlers.
 #define TMS34010_ALWAYS_INLINE inline __attribute__((always_inline))
 
+namespace tms34010_detail {
+// A long in memory as its two words, low word first: one host access, the host being
+// little-endian.
+static_assert(std::endian::native == std::endian::little);
+inline uint32_t load_long(const uint16_t* words) {
+    uint32_t value;
+    std::memcpy(&value, words, sizeof value);
+    return value;
+}
+inline void store_long(uint16_t* words, uint32_t value) { std::memcpy(words, &value, sizeof value); }
+}  // namespace tms34010_detail
+
 // The board's direct pages (program ROM, work RAM) answer without a call through the bus;
 // everything else, and everything with side effects, is the board's to decode.
 TMS34010_ALWAYS_INLINE uint16_t tms34010_device::read_word(uint32_t bit_address) {
@@ -27,7 +39,7 @@ TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_word_pair(uint32_t bit_add
     const uint32_t word = (bit_address >> 4) & (direct_page_words - 1);
     const uint16_t* page = read_pages_[bit_address >> direct_page_shift];
     if (page && word != direct_page_words - 1) [[likely]]
-        return page[word] | (uint32_t(page[word + 1]) << 16);
+        return tms34010_detail::load_long(page + word);
     return read_word_pair_apart(bit_address);
 }
 
@@ -58,8 +70,7 @@ TMS34010_ALWAYS_INLINE void tms34010_device::write_word_pair(uint32_t bit_addres
     const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
     uint16_t* page = write_pages_[bit_address >> direct_page_shift];
     if (page && offset != direct_page_words - 1) [[likely]] {
-        page[offset] = uint16_t(value);
-        page[offset + 1] = uint16_t(value >> 16);
+        tms34010_detail::store_long(page + offset, value);
         return note_direct_write(bit_address, 2);
     }
     write_word_pair_apart(bit_address, value);
@@ -106,15 +117,6 @@ inline bool block_in_page(uint32_t bit_address, int longs) {
     return (bit_address & 15) == 0 && (bit_address >> tms34010_device::direct_page_shift) ==
                                           (last >> tms34010_device::direct_page_shift);
 }
-// A long in a block, as its two words low word first: one host access, the host being
-// little-endian.
-static_assert(std::endian::native == std::endian::little);
-inline uint32_t load_long(const uint16_t* words) {
-    uint32_t value;
-    std::memcpy(&value, words, sizeof value);
-    return value;
-}
-inline void store_long(uint16_t* words, uint32_t value) { std::memcpy(words, &value, sizeof value); }
 }  // namespace tms34010_detail
 
 inline const uint16_t* tms34010_device::direct_block_source(uint32_t bit_address, int longs) const {
