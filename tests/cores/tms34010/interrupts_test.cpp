@@ -104,6 +104,20 @@ TEST(Tms34010Interrupts, DisabledOrMaskedInterruptsStayPending) {
     EXPECT_EQ(rig.a(5), 2u);
 }
 
+// A line raised while INTENB masks it asks for nothing then: enabling it later must.
+TEST(Tms34010Interrupts, AMaskedLineIsTakenOnceEnabled) {
+    interrupt_rig rig;
+    rig.run_for(100);
+    rig.cpu.io_write(INTENB, int_x2, 0xFFFF);
+    rig.cpu.set_line(0, line_hold);
+    rig.run_for(200);
+    EXPECT_EQ(rig.a(5), 0u);
+    rig.cpu.io_write(INTENB, int_x1 | int_x2, 0xFFFF);
+    rig.run_for(200);
+    EXPECT_EQ(rig.a(5), 1u);
+    EXPECT_EQ(rig.cpu.line_state(0), line_clear);
+}
+
 TEST(Tms34010Interrupts, NmiIsTakenWithInterruptsDisabled) {
     for (bool save : {true, false}) {
         SCOPED_TRACE(save ? "saving context" : "NMIM set: no context saved");
