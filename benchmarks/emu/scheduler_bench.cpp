@@ -16,10 +16,13 @@ namespace {
 class idle_cpu final : public cpu_device {
 public:
     idle_cpu(const char* name, uint32_t clock, uint32_t clocks_per_cycle, int32_t step)
-        : cpu_device(name, clock), step_(step) {
+        : cpu_device(name, clock), clocks_per_cycle_(clocks_per_cycle), step_(step) {
         set_icount(&icount_);
-        set_clocks_per_cycle(clocks_per_cycle);
     }
+    uint64_t clocks_to_cycles(uint64_t clocks) const override {
+        return (clocks + clocks_per_cycle_ - 1) / clocks_per_cycle_;
+    }
+    uint64_t cycles_to_clocks(uint64_t cycles) const override { return cycles * clocks_per_cycle_; }
     void execute_run() override {
         while (icount_ > 0) {
             benchmark::DoNotOptimize(icount_);
@@ -29,6 +32,7 @@ public:
 
 private:
     int32_t icount_ = 0;
+    uint64_t clocks_per_cycle_;
     int32_t step_;
 };
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,11 +29,11 @@ public:
     void reset() { device_reset(); }
 
     // A timer in this device's machine, named "<device>.<purpose>", whose callback calls
-    // `Method` with the parameter: a direct call the compiler sees, not one through a member
-    // pointer worked out when the timer fires.
-    template <auto Method, typename Device>
-    emu_timer* timer_alloc(const char* purpose, Device* object) {
-        return machine_->timer_alloc(name_ + "." + purpose, [object](int32_t param) { (object->*Method)(param); });
+    // `method` with the parameter.
+    template <typename Device>
+    emu_timer* timer_alloc(const char* purpose, void (Device::*method)(int32_t), Device* object) {
+        return machine_->timer_alloc(name_ + "." + purpose,
+                                     [object, method](int32_t param) { (object->*method)(param); });
     }
 
     void set_machine(running_machine& machine) { machine_ = &machine; }
@@ -62,15 +61,9 @@ class cpu_device : public device_t {
 public:
     cpu_device(std::string name, uint32_t clock) : device_t(std::move(name), clock) {}
 
-    // A cycle lasts a power of two of the input clock's periods (one, or the TMS34010's
-    // eight): a count of clocks makes the cycles begun in it, rounded up, by a shift rather
-    // than through a call in every slice.
-    uint64_t clocks_to_cycles(uint64_t clocks) const {
-        return (clocks + (uint64_t(1) << cycle_clock_shift_) - 1) >> cycle_clock_shift_;
-    }
-    uint64_t cycles_to_clocks(uint64_t cycles) const { return cycles << cycle_clock_shift_; }
-
     // Slots after those of device_t, in this order.
+    virtual uint64_t clocks_to_cycles(uint64_t clocks) const { return clocks; }
+    virtual uint64_t cycles_to_clocks(uint64_t cycles) const { return cycles; }
     virtual uint32_t min_cycles() const { return 1; }
     virtual uint32_t max_cycles() const { return 1; }
     virtual uint32_t capability() const { return 1; }
@@ -117,8 +110,6 @@ public:
 protected:
     // The core points this at its own signed remaining-cycles counter at construction.
     void set_icount(int32_t* icount) { icount_ = icount; }
-    // At construction: clocks per cycle, a power of two.
-    void set_clocks_per_cycle(uint32_t clocks) { cycle_clock_shift_ = uint8_t(std::countr_zero(clocks)); }
 
     uint64_t instructions_done_ = 0;
 
@@ -137,5 +128,4 @@ private:
     std::array<int32_t, max_input_lines> line_states_{};
     bool halted_ = false;
     bool held_in_reset_ = false;
-    uint8_t cycle_clock_shift_ = 0;  // log2 of clocks per cycle, in the flags' padding
 };

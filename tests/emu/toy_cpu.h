@@ -13,10 +13,15 @@
 class toy_cpu final : public cpu_device {
 public:
     toy_cpu(std::string name, uint32_t clock, uint32_t clocks_per_cycle = 1, int32_t cycles_per_step = 1)
-        : cpu_device(std::move(name), clock), step_(cycles_per_step) {
+        : cpu_device(std::move(name), clock), clocks_per_cycle_(clocks_per_cycle), step_(cycles_per_step) {
         set_icount(&icount_);
-        set_clocks_per_cycle(clocks_per_cycle);  // like the TMS34010's 8, rounded up
     }
+
+    // Like the TMS34010: one cycle per `clocks_per_cycle` clocks, rounded up.
+    uint64_t clocks_to_cycles(uint64_t clocks) const override {
+        return (clocks + clocks_per_cycle_ - 1) / clocks_per_cycle_;
+    }
+    uint64_t cycles_to_clocks(uint64_t cycles) const override { return cycles * clocks_per_cycle_; }
 
     // Runs `action` before the step that starts at absolute cycle `cycle` (in order of adding;
     // cycles must not decrease).
@@ -48,6 +53,7 @@ public:
 
 private:
     int32_t icount_ = 0;
+    uint64_t clocks_per_cycle_;
     int32_t step_;
     std::vector<std::pair<uint64_t, std::function<void()>>> actions_;
     size_t next_action_ = 0;

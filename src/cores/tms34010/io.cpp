@@ -95,10 +95,11 @@ void tms34010_device::update_frame_timing() {
         arm_scanline_timer((screen_->line_now() + 1) % height);
 }
 
-// The line count's timer, made here with the handler it calls, which the compiler can then
-// take into the timer's callback.
+// The line count's timer. Its callback names the handler, rather than holding a member pointer
+// to call through, and is made beside it so that the compiler can take the handler into it.
 void tms34010_device::device_start() {
-    if (machine_) scanline_timer_ = timer_alloc<&tms34010_device::scanline_timer>("scanline", this);
+    if (machine_)
+        scanline_timer_ = machine_->timer_alloc(name_ + ".scanline", [this](int32_t line) { scanline_timer(line); });
 }
 
 void tms34010_device::arm_scanline_timer(int32_t line) {

@@ -10,7 +10,6 @@ using namespace tms34010;
 tms34010_device::tms34010_device(std::string name, uint32_t clock)
     : cpu_device(std::move(name), clock), decode_(&tms34010_decoder()) {
     set_icount(&icount_);
-    set_clocks_per_cycle(8);  // the input clock is divided by eight
     run_in_page(nullptr);
 }
 

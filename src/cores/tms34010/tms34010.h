@@ -56,6 +56,8 @@ public:
     // --- cpu_device slots (tms34010.cpp) ---
     void device_start() override;
     void device_reset() override;
+    uint64_t clocks_to_cycles(uint64_t clocks) const override { return (clocks + 7) / 8; }
+    uint64_t cycles_to_clocks(uint64_t cycles) const override { return cycles * 8; }
     uint32_t min_cycles() const override { return 1; }
     uint32_t max_cycles() const override { return 10000; }
     void execute_run() override;
