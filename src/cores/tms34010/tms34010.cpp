@@ -77,7 +77,8 @@ void tms34010_device::device_reset() {
 // IE set) asks for the check itself.
 void tms34010_device::execute_set_input(int line, int state) {
     if (line != 0 && line != 1) return;
-    uint16_t bit = line == 0 ? int_x1 : int_x2;
+    static_assert(int_x2 == int_x1 << 1);
+    const uint16_t bit = uint16_t(int_x1 << line);
     if (state) {
         regs_.io[INTPEND] |= bit;
         if (regs_.io[INTENB] & bit) irq_check_ = true;
@@ -124,17 +125,21 @@ void tms34010_device::check_interrupts() {
 }
 
 // Interrupts and TRAP push the PC and then ST, start with ST at its reset value (interrupts
-// disabled) and continue at the vector's address.
+// disabled) and continue at the vector's address. A stack off the direct pages, or across a
+// page's end, takes the two pushes out of line.
 void tms34010_device::take_trap(int number, bool save_context) {
     ++effects_;
     if (save_context) {
-        if (uint16_t* words = direct_block_target(regs_.sp() - 64, 2)) {  // ST below the PC
+        if (uint16_t* words = direct_block_target(regs_.sp() - 64, 2)) [[likely]] {  // ST below the PC
             regs_.sp() -= 64;
             tms34010_detail::store_long(words, regs_.st);
             tms34010_detail::store_long(words + 2, regs_.pc);
         } else {
-            push(regs_.pc);
-            push(regs_.st);
+            const auto push_context = [](tms34010_device& d) __attribute__((noinline)) {
+                d.push(d.regs_.pc);
+                d.push(d.regs_.st);
+            };
+            push_context(*this);
         }
     }
     regs_.st = st_reset;

@@ -149,7 +149,13 @@ private:
     // --- Interrupts and traps (tms34010.cpp) ---
     void check_interrupts();
     void take_trap(int number, bool save_context);
-    void update_interrupt_check() { irq_check_ = true; }
+    // After ST changed: a check only when an interrupt could be taken now (whatever makes one
+    // pending later asks for the check itself).
+    void update_interrupt_check() {
+        const bool maskable = (regs_.st & tms34010::st_ie) &&
+                              (regs_.io[tms34010::INTPEND] & regs_.io[tms34010::INTENB] & tms34010::int_maskable);
+        if (maskable || (regs_.io[tms34010::HSTCTLH] & tms34010::hstctlh_nmi)) irq_check_ = true;
+    }
     void report(const std::string& text) const;
 
     // --- Pixel processing (graphics.cpp, pixblt.cpp) ---
