@@ -136,8 +136,8 @@ void tms34010_ops::callr(tms34010_device& d, uint16_t) {
 }
 void tms34010_ops::reti(tms34010_device& d, uint16_t) {
     if (const uint16_t* words = d.direct_block_source(d.regs_.sp(), 2)) {  // ST, then the PC above it
-        ST = words[0] | (uint32_t(words[1]) << 16);
-        d.regs_.pc = (words[2] | (uint32_t(words[3]) << 16)) & ~15u;
+        ST = tms34010_detail::load_long(words);
+        d.regs_.pc = tms34010_detail::load_long(words + 2) & ~15u;
         d.regs_.sp() += 64;
     } else {
         ST = d.pop();
@@ -166,58 +166,76 @@ inline int listed_count(uint16_t list) { return bits_in_byte[list & 0xFF] + bits
 // so memory holds R15 (if listed) at the lowest address; MMFM reads them back in that order
 // (its list has bit 15 = R15). Both take 4 cycles per register on top of the base count.
 // A block in one direct page moves at once, unless the list holds the pointer itself (whose
-// value then changes on the way, as the register-by-register path has it).
+// value then changes on the way, as the register-by-register path has it). That path is kept
+// out of line, so the block moves need few host registers to save.
 void tms34010_ops::mmtm(tms34010_device& d, uint16_t op) {
-    uint16_t list = d.fetch();
-    int file = op & 0x10;
-    uint32_t& pointer = RD;
+    const uint16_t list = d.fetch();
     const int count = listed_count(list);
     if (count == 0) return;
-    if (!(list & (0x8000 >> (op & 15)))) {
-        if (uint16_t* words = d.direct_block_target(pointer - 32u * uint32_t(count), count)) {
-            pointer -= 32u * uint32_t(count);
-            d.icount_ -= 4 * count;
-            for (uint32_t bits = list; bits != 0; bits &= bits - 1, words += 2) {  // R15 first
-                const uint32_t value = d.regs_.r[reg_index(file | (15 - std::countr_zero(bits)))];
-                words[0] = uint16_t(value);
-                words[1] = uint16_t(value >> 16);
+    uint32_t* const file = &d.regs_.r[op & 0x10];
+    uint32_t& pointer = RD;
+    uint16_t* words;
+    if ((list & (0x8000 >> (op & 15))) ||
+        !(words = d.direct_block_target(pointer - 32u * uint32_t(count), count))) [[unlikely]] {
+        const auto by_register = [](tms34010_device& d, uint16_t op, uint16_t list) __attribute__((noinline)) {
+            uint32_t& pointer = RD;
+            for (int n = 0; n < 16; ++n) {
+                if (!(list & (0x8000 >> n))) continue;
+                uint32_t value = d.regs_.r[reg_index((op & 0x10) | n)];
+                pointer -= 32;
+                d.write_long(pointer, value);
+                d.icount_ -= 4;
             }
-            return;
-        }
+        };
+        return by_register(d, op, list);
     }
-    for (int n = 0; n < 16; ++n) {
-        if (!(list & (0x8000 >> n))) continue;
-        uint32_t value = d.regs_.r[reg_index(file | n)];
-        pointer -= 32;
-        d.write_long(pointer, value);
-        d.icount_ -= 4;
+    pointer -= 32u * uint32_t(count);
+    d.icount_ -= 4 * count;
+    // R15, the stack pointer both files share, at the lowest address; then the file's others
+    // upwards from R14.
+    uint32_t bits = list;
+    if (bits & 1) {
+        tms34010_detail::store_long(words, d.regs_.sp());
+        words += 2;
+        bits &= ~1u;
     }
+    for (; bits != 0; bits &= bits - 1, words += 2)
+        tms34010_detail::store_long(words, file[15 - std::countr_zero(bits)]);
 }
 void tms34010_ops::mmfm(tms34010_device& d, uint16_t op) {
-    uint16_t list = d.fetch();
-    int file = op & 0x10;
-    int pointer_index = rd_index(op);
+    const uint16_t list = d.fetch();
     const int count = listed_count(list);
     if (count == 0) return;
-    if (!(list & (1u << (op & 15)))) {
-        if (const uint16_t* words = d.direct_block_source(d.regs_.r[pointer_index], count)) {
-            d.regs_.r[pointer_index] += 32u * uint32_t(count);
-            d.icount_ -= 4 * count;
-            for (uint32_t bits = list; bits != 0; words += 2) {  // R15 first
-                const int n = 31 - std::countl_zero(bits);
-                bits &= ~(1u << n);
-                d.regs_.r[reg_index(file | n)] = words[0] | (uint32_t(words[1]) << 16);
+    uint32_t* const file = &d.regs_.r[op & 0x10];
+    uint32_t& pointer = RD;
+    const uint16_t* words;
+    if ((list & (1u << (op & 15))) || !(words = d.direct_block_source(pointer, count))) [[unlikely]] {
+        const auto by_register = [](tms34010_device& d, uint16_t op, uint16_t list) __attribute__((noinline)) {
+            uint32_t& pointer = RD;
+            for (int n = 15; n >= 0; --n) {
+                if (!(list & (1u << n))) continue;
+                uint32_t address = pointer;
+                uint32_t value = d.read_long(address);
+                pointer = address + 32;
+                d.regs_.r[reg_index((op & 0x10) | n)] = value;
+                d.icount_ -= 4;
             }
-            return;
-        }
+        };
+        return by_register(d, op, list);
     }
-    for (int n = 15; n >= 0; --n) {
-        if (!(list & (1u << n))) continue;
-        uint32_t address = d.regs_.r[pointer_index];
-        uint32_t value = d.read_long(address);
-        d.regs_.r[pointer_index] = address + 32;
-        d.regs_.r[reg_index(file | n)] = value;
-        d.icount_ -= 4;
+    pointer += 32u * uint32_t(count);
+    d.icount_ -= 4 * count;
+    // R15 (the shared stack pointer) from the lowest address; the file's others from the
+    // highest address down, lowest register first.
+    uint32_t bits = list;
+    if (bits & 0x8000) {
+        d.regs_.sp() = tms34010_detail::load_long(words);
+        bits &= 0x7FFF;
+    }
+    words += 2 * count;
+    for (; bits != 0; bits &= bits - 1) {
+        words -= 2;
+        file[std::countr_zero(bits)] = tms34010_detail::load_long(words);
     }
 }
 

@@ -95,6 +95,13 @@ void tms34010_device::update_frame_timing() {
         arm_scanline_timer((screen_->line_now() + 1) % height);
 }
 
+// The line count's timer. Its callback names the handler, rather than holding a member pointer
+// to call through, and is made beside it so that the compiler can take the handler into it.
+void tms34010_device::device_start() {
+    if (machine_)
+        scanline_timer_ = machine_->timer_alloc(name_ + ".scanline", [this](int32_t line) { scanline_timer(line); });
+}
+
 void tms34010_device::arm_scanline_timer(int32_t line) {
     scanline_timer_->arm(screen_->time_until(line, 0), line);
 }
@@ -122,10 +129,12 @@ void tms34010_device::scanline_timer(int32_t line) {
     if (line == int32_t(io[DPYINT])) set_display_interrupt();
     if (line >= visible.min_y && line <= visible.max_y) {
         screen_->render_to_line(line);
-        uint16_t row = uint16_t((io[DPYADR] & 0xFFFC) - (io[DPYCTL] & dpyctl_dudate));
-        io[DPYADR] = uint16_t((row & 0xFFFC) | (io[DPYADR] & 3));
+        // DUDATE's own low two bits are clear: the address's stay as they are.
+        io[DPYADR] = uint16_t(io[DPYADR] - (io[DPYCTL] & dpyctl_dudate));
     }
-    arm_scanline_timer((line + 1) % screen_->height());
+    // (Past the last line, as it may be after the frame shrank, only the remainder tells.)
+    const int32_t next = line + 1;
+    arm_scanline_timer(next < screen_->height() ? next : next % screen_->height());
 }
 
 void tms34010_device::update_line_params() {
@@ -137,27 +146,50 @@ void tms34010_device::update_line_params() {
     line_params_.enabled = io[DPYCTL] & dpyctl_env;
 }
 
-tms34010_display_params tms34010_device::display_params(int32_t line) const {
-    tms34010_display_params params = line_params_;
+// The fields that change from line to line, on top of those update_line_params keeps.
+void tms34010_device::set_line_fields(tms34010_display_params& params, int32_t line) const {
     params.vcount = uint16_t(line);
-    uint16_t address = uint16_t(~regs_.io[DPYADR]);
+    const uint16_t address = uint16_t(~regs_.io[DPYADR]);
     params.rowaddr = uint16_t((address & 0xFFFC) >> 4);
     params.coladdr = uint16_t((address & 0x000C) << 4);
     params.yoffset = uint16_t(line >= params.veblnk ? line - params.veblnk : 0);
+}
+
+tms34010_display_params tms34010_device::display_params(int32_t line) const {
+    tms34010_display_params params = line_params_;
+    set_line_fields(params, line);
     return params;
 }
 
-void tms34010_device::scanline_update(screen_device& screen, bitmap_t<uint16_t>& bitmap, const rectangle& clip) {
-    int32_t line = clip.min_y;
-    if (line < 0 || line >= bitmap.height) return;
-    tms34010_display_params params = display_params(line);
+namespace {
+// Columns `from` to `to` of a line, cut to the bitmap, in black.
+void blank_columns(bitmap_t<uint16_t>& bitmap, int32_t line, int32_t from, int32_t to) {
     uint16_t* row = bitmap.row(line);
-    int32_t right = std::min(clip.max_x, bitmap.width - 1);
-    if (!params.enabled || !scanline_cb_) {
-        for (int32_t x = clip.min_x; x <= right; ++x) row[x] = 0;
-        return;
-    }
-    scanline_cb_(screen, bitmap, line, params);
-    for (int32_t x = clip.min_x; x < params.heblnk && x <= right; ++x) row[x] = 0;
-    for (int32_t x = std::max<int32_t>(params.hsblnk, clip.min_x); x <= right; ++x) row[x] = 0;
+    for (int32_t x = from, last = std::min(to, bitmap.width - 1); x <= last; ++x) row[x] = 0;
+}
+
+// A line whose clip reaches into the horizontal blanking, outside [first, end): rendered,
+// then those columns blanked.
+[[gnu::noinline]] void render_then_blank(const tms34010_scanline_callback& render, screen_device& screen,
+                                         bitmap_t<uint16_t>& bitmap, const rectangle& clip,
+                                         const tms34010_display_params& params) {
+    render(screen, bitmap, clip.min_y, params);
+    const int32_t first = params.heblnk, end = params.hsblnk;
+    if (clip.min_x < first) blank_columns(bitmap, clip.min_y, clip.min_x, first - 1);
+    if (clip.max_x >= end) blank_columns(bitmap, clip.min_y, std::max(end, clip.min_x), clip.max_x);
+}
+}  // namespace
+
+// The line's parameters are filled in where they are kept, rather than copied for each line.
+// The clip usually lies within the horizontal blanking bounds: then the line is the renderer's
+// alone, and nothing is left to do once it returns.
+void tms34010_device::scanline_update(screen_device& screen, bitmap_t<uint16_t>& bitmap, const rectangle& clip) {
+    const int32_t line = clip.min_y;
+    if (uint32_t(line) >= uint32_t(bitmap.height)) return;
+    if (!line_params_.enabled || !scanline_cb_) [[unlikely]]
+        return blank_columns(bitmap, line, clip.min_x, clip.max_x);
+    set_line_fields(line_params_, line);
+    if (clip.min_x < line_params_.heblnk || clip.max_x >= line_params_.hsblnk) [[unlikely]]
+        return render_then_blank(scanline_cb_, screen, bitmap, clip, line_params_);
+    scanline_cb_(screen, bitmap, line, line_params_);
 }

@@ -5,11 +5,26 @@
 // processor's own read-modify-write cycle does.
 #pragma once
 
+#include <bit>
+#include <cstring>
+
 #include "cores/tms34010/tms34010.h"
 
 // The read path is a handful of instructions per access once inlined into the handler; left
 // to itself the compiler outlines parts of it in the larger handlers.
 #define TMS34010_ALWAYS_INLINE inline __attribute__((always_inline))
+
+namespace tms34010_detail {
+// A long in memory as its two words, low word first: one host access, the host being
+// little-endian.
+static_assert(std::endian::native == std::endian::little);
+inline uint32_t load_long(const uint16_t* words) {
+    uint32_t value;
+    std::memcpy(&value, words, sizeof value);
+    return value;
+}
+inline void store_long(uint16_t* words, uint32_t value) { std::memcpy(words, &value, sizeof value); }
+}  // namespace tms34010_detail
 
 // The board's direct pages (program ROM, work RAM) answer without a call through the bus;
 // everything else, and everything with side effects, is the board's to decode.
@@ -24,7 +39,7 @@ TMS34010_ALWAYS_INLINE uint32_t tms34010_device::read_word_pair(uint32_t bit_add
     const uint32_t word = (bit_address >> 4) & (direct_page_words - 1);
     const uint16_t* page = read_pages_[bit_address >> direct_page_shift];
     if (page && word != direct_page_words - 1) [[likely]]
-        return page[word] | (uint32_t(page[word + 1]) << 16);
+        return tms34010_detail::load_long(page + word);
     return read_word_pair_apart(bit_address);
 }
 
@@ -55,8 +70,7 @@ TMS34010_ALWAYS_INLINE void tms34010_device::write_word_pair(uint32_t bit_addres
     const uint32_t offset = (bit_address >> 4) & (direct_page_words - 1);
     uint16_t* page = write_pages_[bit_address >> direct_page_shift];
     if (page && offset != direct_page_words - 1) [[likely]] {
-        page[offset] = uint16_t(value);
-        page[offset + 1] = uint16_t(value >> 16);
+        tms34010_detail::store_long(page + offset, value);
         return note_direct_write(bit_address, 2);
     }
     write_word_pair_apart(bit_address, value);

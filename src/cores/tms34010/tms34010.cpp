@@ -55,10 +55,6 @@ void tms34010_device::visit_state(state_io& io) {
     }
 }
 
-void tms34010_device::device_start() {
-    if (machine_) scanline_timer_ = timer_alloc("scanline", &tms34010_device::scanline_timer, this);
-}
-
 // Reset: ST to its reset value, the I/O registers cleared, and the program counter from the
 // reset vector at the top of memory. The register files keep their contents.
 void tms34010_device::device_reset() {
@@ -77,13 +73,19 @@ void tms34010_device::device_reset() {
 }
 
 // Line 0 is external interrupt 1, line 1 external interrupt 2: level inputs mirrored in
-// INTPEND, taken while pending, enabled in INTENB and ST's IE bit is set.
+// INTPEND, taken while pending, enabled in INTENB and ST's IE bit is set. Only a line raised
+// while enabled in INTENB can start an interrupt: whatever enables it later (INTENB written,
+// IE set) asks for the check itself.
 void tms34010_device::execute_set_input(int line, int state) {
     if (line != 0 && line != 1) return;
-    uint16_t bit = line == 0 ? int_x1 : int_x2;
-    if (state) regs_.io[INTPEND] |= bit;
-    else regs_.io[INTPEND] &= uint16_t(~bit);
-    irq_check_ = true;
+    static_assert(int_x2 == int_x1 << 1);
+    const uint16_t bit = uint16_t(int_x1 << line);
+    if (state) {
+        regs_.io[INTPEND] |= bit;
+        if (regs_.io[INTENB] & bit) irq_check_ = true;
+    } else {
+        regs_.io[INTPEND] &= uint16_t(~bit);
+    }
     ++effects_;
 }
 
@@ -100,14 +102,6 @@ void tms34010_device::host_interrupt(bool asserted) {
 }
 
 // Priority: NMI (not maskable), then host, display, window violation, external 1, external 2.
-void tms34010_device::update_interrupt_check() {
-    // As check_interrupts decides: an NMI, or IE set with an enabled interrupt pending. Until
-    // then the run loop need not stop for one.
-    if ((regs_.io[HSTCTLH] & hstctlh_nmi) ||
-        ((regs_.st & st_ie) && (regs_.io[INTPEND] & regs_.io[INTENB] & int_maskable)))
-        irq_check_ = true;
-}
-
 void tms34010_device::check_interrupts() {
     irq_check_ = false;
     if (regs_.io[HSTCTLH] & hstctlh_nmi) {
@@ -132,19 +126,21 @@ void tms34010_device::check_interrupts() {
 }
 
 // Interrupts and TRAP push the PC and then ST, start with ST at its reset value (interrupts
-// disabled) and continue at the vector's address.
+// disabled) and continue at the vector's address. A stack off the direct pages, or across a
+// page's end, takes the two pushes out of line.
 void tms34010_device::take_trap(int number, bool save_context) {
     ++effects_;
     if (save_context) {
-        if (uint16_t* words = direct_block_target(regs_.sp() - 64, 2)) {  // ST below the PC
+        if (uint16_t* words = direct_block_target(regs_.sp() - 64, 2)) [[likely]] {  // ST below the PC
             regs_.sp() -= 64;
-            words[0] = uint16_t(regs_.st);
-            words[1] = uint16_t(regs_.st >> 16);
-            words[2] = uint16_t(regs_.pc);
-            words[3] = uint16_t(regs_.pc >> 16);
+            tms34010_detail::store_long(words, regs_.st);
+            tms34010_detail::store_long(words + 2, regs_.pc);
         } else {
-            push(regs_.pc);
-            push(regs_.st);
+            const auto push_context = [](tms34010_device& d) __attribute__((noinline)) {
+                d.push(d.regs_.pc);
+                d.push(d.regs_.st);
+            };
+            push_context(*this);
         }
     }
     regs_.st = st_reset;

@@ -152,9 +152,13 @@ private:
     // --- Interrupts and traps (tms34010.cpp) ---
     void check_interrupts();
     void take_trap(int number, bool save_context);
-    // After ST or the interrupt registers changed under an instruction: a check before the
-    // next one, when it would take an interrupt.
-    void update_interrupt_check();
+    // After ST changed: a check only when an interrupt could be taken now (whatever makes one
+    // pending later asks for the check itself).
+    void update_interrupt_check() {
+        const bool maskable = (regs_.st & tms34010::st_ie) &&
+                              (regs_.io[tms34010::INTPEND] & regs_.io[tms34010::INTENB] & tms34010::int_maskable);
+        if (maskable || (regs_.io[tms34010::HSTCTLH] & tms34010::hstctlh_nmi)) irq_check_ = true;
+    }
     void report(const std::string& text) const;
 
     // --- Pixel processing (graphics.cpp, pixblt.cpp) ---
@@ -218,6 +222,7 @@ private:
     // What the scanline renderer is told that only the registers decide (the blanking bounds,
     // whether video is on), worked out when they change rather than on every line.
     void update_line_params();
+    void set_line_fields(tms34010_display_params& params, int32_t line) const;
     tms34010_display_params line_params_;
 
     tms34010::registers regs_;

@@ -104,6 +104,41 @@ TEST(Tms34010Interrupts, DisabledOrMaskedInterruptsStayPending) {
     EXPECT_EQ(rig.a(5), 2u);
 }
 
+// A line raised while INTENB masks it, or while ST's IE is clear, asks for nothing then:
+// enabling it later, by INTENB or by EINT, must.
+TEST(Tms34010Interrupts, APendingLineIsTakenOnceEnabled) {
+    interrupt_rig rig;
+    rig.run_for(100);
+    rig.cpu.io_write(INTENB, int_x2, 0xFFFF);
+    rig.cpu.set_line(0, line_hold);
+    rig.run_for(200);
+    EXPECT_EQ(rig.a(5), 0u);
+    rig.cpu.io_write(INTENB, int_x1 | int_x2, 0xFFFF);
+    rig.run_for(200);
+    EXPECT_EQ(rig.a(5), 1u);
+    EXPECT_EQ(rig.cpu.line_state(0), line_clear);
+
+    tms34010_rig late;
+    late.load(
+        "  movi 0x100000, sp\n"
+        "  movi 0x0006, a0\n  move a0, @0xC0000110, 0\n"
+        "  clr a5\n  movi 100, a7\n"
+        "spin: dsj a7, spin\n"
+        "  eint\n"
+        "wait: jruc wait\n"
+        "int1: addk 1, a5\n  reti\n");
+    late.set_vector(trap_int1, late.label("int1"));
+    const auto run_for = [&](uint64_t cycles) {
+        late.machine.run_until(late.machine.base_time() + emu_time::from_cycles(8 * cycles, late.clock));
+    };
+    run_for(50);
+    late.cpu.set_line(0, line_hold);
+    run_for(50);
+    EXPECT_EQ(late.a(5), 0u);
+    run_for(1000);
+    EXPECT_EQ(late.a(5), 1u);
+}
+
 TEST(Tms34010Interrupts, NmiIsTakenWithInterruptsDisabled) {
     for (bool save : {true, false}) {
         SCOPED_TRACE(save ? "saving context" : "NMIM set: no context saved");
