@@ -366,7 +366,8 @@ next_run:
     }
 #undef BY_FIELD_SIZE
 
-    // Calls and returns with the stack long word-aligned in a direct page.
+    // Calls and returns with the stack's long word aligned in a direct page. The index moves to
+    // the target's word (its low four bits fall away), out of the page if it lies elsewhere.
     form_calla: {
         if (at + 1 >= direct_page_words) goto call_handler;
         const uint32_t sp = r[sp_index] - 32;
