@@ -213,6 +213,15 @@ private:
 
     // idle_loop.cpp
     void watch_loop(run& r);
+    // A round of the candidate loop starts at PC: the state the next round is compared with.
+    [[gnu::always_inline]] void start_round(const run& r) {
+        loop_.regs = regs_;
+        loop_.regs.pc = r.pc;
+        loop_.nmi_armed = nmi_armed_;
+        loop_.pure = true;
+        loop_.down_counter = r.icount;
+        loop_.executed = instructions_done_;
+    }
     bool restless(uint16_t head) const { return (restless_heads_[head >> 6] >> (head & 63)) & 1; }
 
     // Operations, each given the effective address its table entry's address form computed

@@ -142,6 +142,14 @@ MC6809_ALWAYS_INLINE void mc6809e_device::take_branch(run& r, uint16_t target) {
         last_restless_ = target;
         return;
     }
+    if (!loop_.pure) {
+        // The round just ended had effects (a write, a port) or began in an earlier slice:
+        // nothing to compare, only the start of the next round to note. A loop that writes
+        // every round (a DAC feed) comes here each time, without the out-of-line call.
+        loop_.changes = 0;
+        start_round(r);
+        return;
+    }
     run copy = r;
     watch_loop(copy);
     r = copy;
