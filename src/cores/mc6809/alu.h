@@ -19,50 +19,40 @@ inline constexpr auto nz8_table = [] {
 }();
 
 [[gnu::always_inline]] inline uint8_t nz8(uint8_t r) { return nz8_table[r]; }
-[[gnu::always_inline]] inline uint8_t nz16(uint16_t r) { return uint8_t((r & 0x8000 ? n : 0) | (r == 0 ? z : 0)); }
+[[gnu::always_inline]] inline uint8_t nz16(uint16_t r) { return uint8_t((r >> 12 & n) | (r == 0 ? z : 0)); }
+
+// H, V and C moved into place by shifts, not chosen by branches: the half carry out of bit 3 is
+// bit 4 of a ^ b ^ result (H is bit 5), the overflow is bit 7 (or 15) of the given mask (V is
+// bit 1), the carry or borrow is the bit above the result (C is bit 0).
+[[gnu::always_inline]] inline uint8_t h8(unsigned a, unsigned b, unsigned r) { return uint8_t((a ^ b ^ r) << 1 & h); }
+[[gnu::always_inline]] inline uint8_t v8(unsigned overflow) { return uint8_t(overflow >> 6 & v); }
+[[gnu::always_inline]] inline uint8_t v16(unsigned overflow) { return uint8_t(overflow >> 14 & v); }
 
 [[gnu::always_inline]] inline uint8_t add8(uint8_t& flags, uint8_t a, uint8_t b, uint8_t carry) {
     unsigned sum = unsigned(a) + b + carry;
     uint8_t r = uint8_t(sum);
-    uint8_t cc = flags & ~(h | n | z | v | c);
-    cc |= nz8(r);
-    if ((a ^ b ^ r) & 0x10) cc |= h;
-    if (~(a ^ b) & (a ^ r) & 0x80) cc |= v;
-    if (sum & 0x100) cc |= c;
-    flags = cc;
+    flags = uint8_t((flags & ~(h | n | z | v | c)) | nz8(r) | h8(a, b, r) | v8(~(a ^ b) & (a ^ r)) | (sum >> 8 & c));
     return r;
 }
 
 [[gnu::always_inline]] inline uint8_t sub8(uint8_t& flags, uint8_t a, uint8_t b, uint8_t borrow) {
     unsigned diff = unsigned(a) - b - borrow;
     uint8_t r = uint8_t(diff);
-    uint8_t cc = flags & ~(n | z | v | c);
-    cc |= nz8(r);
-    if ((a ^ b) & (a ^ r) & 0x80) cc |= v;
-    if (diff & 0x100) cc |= c;
-    flags = cc;
+    flags = uint8_t((flags & ~(n | z | v | c)) | nz8(r) | v8((a ^ b) & (a ^ r)) | (diff >> 8 & c));
     return r;
 }
 
 [[gnu::always_inline]] inline uint16_t add16(uint8_t& flags, uint16_t a, uint16_t b) {
     uint32_t sum = uint32_t(a) + b;
     uint16_t r = uint16_t(sum);
-    uint8_t cc = flags & ~(n | z | v | c);
-    cc |= nz16(r);
-    if (~(a ^ b) & (a ^ r) & 0x8000) cc |= v;
-    if (sum & 0x10000) cc |= c;
-    flags = cc;
+    flags = uint8_t((flags & ~(n | z | v | c)) | nz16(r) | v16(~(a ^ b) & (a ^ r)) | (sum >> 16 & c));
     return r;
 }
 
 [[gnu::always_inline]] inline uint16_t sub16(uint8_t& flags, uint16_t a, uint16_t b) {
     uint32_t diff = uint32_t(a) - b;
     uint16_t r = uint16_t(diff);
-    uint8_t cc = flags & ~(n | z | v | c);
-    cc |= nz16(r);
-    if ((a ^ b) & (a ^ r) & 0x8000) cc |= v;
-    if (diff & 0x10000) cc |= c;
-    flags = cc;
+    flags = uint8_t((flags & ~(n | z | v | c)) | nz16(r) | v16((a ^ b) & (a ^ r)) | (diff >> 16 & c));
     return r;
 }
 
