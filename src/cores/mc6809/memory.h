@@ -51,11 +51,16 @@ MC6809_ALWAYS_INLINE void mc6809e_device::write16(run& r, uint16_t address, uint
 }
 
 // Instruction bytes: straight from the code window's host memory when the execution loop
-// found the whole instruction in it (direct), else one by one like any read.
+// found the whole instruction in it (direct), else one by one like any read. code_byte reads
+// an address in the window.
 template <bool direct>
 MC6809_ALWAYS_INLINE uint8_t mc6809e_device::fetch8(run& r) {
-    if constexpr (direct) return *reinterpret_cast<const uint8_t*>(r.code_base + r.pc++);
+    if constexpr (direct) return code_byte(r, r.pc++);
     else return read8(r, r.pc++);
+}
+
+MC6809_ALWAYS_INLINE uint8_t mc6809e_device::code_byte(const run& r, uint16_t address) {
+    return *reinterpret_cast<const uint8_t*>(r.code_base + address);
 }
 
 template <bool direct>
