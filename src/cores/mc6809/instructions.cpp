@@ -182,15 +182,19 @@ void mc6809e_device::execute_run() {
     // or an input needs a look since.
     r.code_end = kept_code_end_;
     r.code_base = kept_code_base_;
-    if (pages_moved_ | attention_) r.code_end = 0;
     uint8_t opcode;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-    if (!in_window_code_[0]) [[unlikely]] {
+    if (pages_moved_ | attention_) [[unlikely]] {
+        r.code_end = 0;
+        // The first run always comes here (no page is mapped before it, pages_moved_ starts
+        // set): the label table is copied then, not looked at in every slice.
+        if (!in_window_code_[0]) {
 #define MC6809_LABEL(high, low) &&op_##high##low,
-        static const void* const labels[256] = {MC6809_OPCODES(MC6809_LABEL)};
+            static const void* const labels[256] = {MC6809_OPCODES(MC6809_LABEL)};
 #undef MC6809_LABEL
-        std::copy(std::begin(labels), std::end(labels), in_window_code_.begin());
+            std::copy(std::begin(labels), std::end(labels), in_window_code_.begin());
+        }
     }
 #define MC6809_DISPATCH                   \
     do {                                  \
