@@ -181,6 +181,7 @@ private:
     void write16(run& r, uint16_t address, uint16_t data);
     uint8_t read_bus(uint16_t address);
     uint8_t code_byte(const run& r, uint16_t address);
+    uint16_t code_word(const run& r, uint16_t address);
     template <bool direct = false>
     uint8_t fetch8(run& r);
     template <bool direct = false>

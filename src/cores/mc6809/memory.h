@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "cores/mc6809/mc6809.h"
 
@@ -35,12 +37,20 @@ MC6809_ALWAYS_INLINE void mc6809e_device::write8(run& r, uint16_t address, uint8
     resume_after_bus(r);
 }
 
+// A big-endian word in host memory, loaded whole.
+MC6809_ALWAYS_INLINE uint16_t mc6809_word_at(const uint8_t* bytes) {
+    static_assert(std::endian::native == std::endian::little);
+    uint16_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return __builtin_bswap16(word);
+}
+
 // Big-endian words: the high byte first, also on the bus.
 MC6809_ALWAYS_INLINE uint16_t mc6809e_device::read16(run& r, uint16_t address) {
     const unsigned offset = address & (direct_page_bytes - 1);
     const uint8_t* page = read_pages_[address >> direct_page_shift];
     if (page && offset != direct_page_bytes - 1) [[likely]]
-        return uint16_t(page[offset] << 8 | page[offset + 1]);
+        return mc6809_word_at(page + offset);
     const uint8_t high = read8(r, address);
     return uint16_t(high << 8 | read8(r, uint16_t(address + 1)));
 }
@@ -51,8 +61,8 @@ MC6809_ALWAYS_INLINE void mc6809e_device::write16(run& r, uint16_t address, uint
 }
 
 // Instruction bytes: straight from the code window's host memory when the execution loop
-// found the whole instruction in it (direct), else one by one like any read. code_byte reads
-// an address in the window.
+// found the whole instruction in it (direct), else one by one like any read. code_byte and
+// code_word read at an address in the window.
 template <bool direct>
 MC6809_ALWAYS_INLINE uint8_t mc6809e_device::fetch8(run& r) {
     if constexpr (direct) return code_byte(r, r.pc++);
@@ -62,11 +72,20 @@ MC6809_ALWAYS_INLINE uint8_t mc6809e_device::fetch8(run& r) {
 MC6809_ALWAYS_INLINE uint8_t mc6809e_device::code_byte(const run& r, uint16_t address) {
     return *reinterpret_cast<const uint8_t*>(r.code_base + address);
 }
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::code_word(const run& r, uint16_t address) {
+    return mc6809_word_at(reinterpret_cast<const uint8_t*>(r.code_base + address));
+}
 
 template <bool direct>
 MC6809_ALWAYS_INLINE uint16_t mc6809e_device::fetch16(run& r) {
-    const uint8_t high = fetch8<direct>(r);
-    return uint16_t(high << 8 | fetch8<direct>(r));
+    if constexpr (direct) {
+        const uint16_t word = code_word(r, r.pc);
+        r.pc += 2;
+        return word;
+    } else {
+        const uint8_t high = fetch8(r);
+        return uint16_t(high << 8 | fetch8(r));
+    }
 }
 
 // Immediate operands are read at their own address inside the instruction.

@@ -42,8 +42,7 @@ template <mc6809e_device::operation16 op, mc6809_mode mode, bool direct>
 MC6809_ALWAYS_INLINE void mc6809e_device::handler16(mc6809e_device& cpu, run& r) {
     const uint16_t ea = cpu.effective_address<mode, direct>(r);
     uint16_t value;
-    if constexpr (direct && mode == mc6809_mode::immediate16)
-        value = uint16_t(cpu.code_byte(r, ea) << 8 | cpu.code_byte(r, uint16_t(ea + 1)));
+    if constexpr (direct && mode == mc6809_mode::immediate16) value = cpu.code_word(r, ea);
     else value = cpu.read16(r, ea);
     run copy = r;
     (cpu.*op)(copy, value);
