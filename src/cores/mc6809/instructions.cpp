@@ -126,7 +126,7 @@ bool mc6809e_device::find_code(run& r) {
     pages_moved_ = false;
     r.code_end = 0;
     if (!page || r.pc >= end) return false;
-    r.code_end = uint16_t(end);
+    r.code_end = end;
     r.code_base = reinterpret_cast<uintptr_t>(page) - start;
     return true;
 }
@@ -151,11 +151,11 @@ constexpr bool may_jump(uint8_t opcode) {
 }
 
 // After a jump, PC in [code_end - code_window_bytes, code_end). No PC is below a closed
-// window's end (0).
+// window's end (0), whose start is never looked at.
 template <bool straight>
 MC6809_ALWAYS_INLINE bool in_window(const mc6809_run& r) {
     if constexpr (straight) return r.pc < r.code_end;
-    else return r.pc < r.code_end && r.pc >= uint16_t(r.code_end - mc6809_run::code_window_bytes);
+    else return r.pc < r.code_end && r.pc >= r.code_end - mc6809_run::code_window_bytes;
 }
 }  // namespace
 

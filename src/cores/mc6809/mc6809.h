@@ -60,8 +60,10 @@ struct mc6809_run {
     // Every page's window has the length of the top page's, the shortest (PC must not wrap
     // there), so its end alone places it and its start takes no host register.
     static constexpr uint32_t code_window_bytes = 0xFB;
-    uint16_t pc;
-    uint16_t code_end;
+    // PC stays within 16 bits (bus fetches wrap it: advance_pc), but PC and the window's end
+    // are held in 32, which the host compares and indexes with without widening them first.
+    uint32_t pc;
+    uint32_t code_end;
     int32_t icount;
     uintptr_t code_base;
 };
@@ -180,8 +182,10 @@ private:
     uint16_t read16(run& r, uint16_t address);
     void write16(run& r, uint16_t address, uint16_t data);
     uint8_t read_bus(uint16_t address);
-    uint8_t code_byte(const run& r, uint16_t address);
-    uint16_t code_word(const run& r, uint16_t address);
+    uint8_t code_byte(const run& r, uint32_t address);
+    uint16_t code_word(const run& r, uint32_t address);
+    template <bool direct>
+    uint32_t advance_pc(run& r, uint32_t bytes);
     template <bool direct = false>
     uint8_t fetch8(run& r);
     template <bool direct = false>
@@ -377,7 +381,7 @@ private:
     uint8_t* write_marks_[direct_page_count]{};
     uint8_t scratch_mark_ = 0;
     bool pages_moved_ = true;  // set_direct_window was called since find_code last looked
-    uint16_t kept_code_end_ = 0;  // the code window at the end of the last slice
+    uint32_t kept_code_end_ = 0;  // the code window at the end of the last slice
     uintptr_t kept_code_base_ = 0;
 
     // execute_run's code for each opcode in the code window (its labels' addresses), and the

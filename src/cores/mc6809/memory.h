@@ -63,25 +63,33 @@ MC6809_ALWAYS_INLINE void mc6809e_device::write16(run& r, uint16_t address, uint
 // Instruction bytes: straight from the code window's host memory when the execution loop
 // found the whole instruction in it (direct), else one by one like any read. code_byte and
 // code_word read at an address in the window.
+// PC moved on past instruction bytes, its old value returned. In the code window it cannot
+// pass the top of memory; a fetch over the bus may, and wraps round to 0.
 template <bool direct>
-MC6809_ALWAYS_INLINE uint8_t mc6809e_device::fetch8(run& r) {
-    if constexpr (direct) return code_byte(r, r.pc++);
-    else return read8(r, r.pc++);
+MC6809_ALWAYS_INLINE uint32_t mc6809e_device::advance_pc(run& r, uint32_t bytes) {
+    const uint32_t at = r.pc;
+    if constexpr (direct) r.pc += bytes;
+    else r.pc = uint16_t(at + bytes);
+    return at;
 }
 
-MC6809_ALWAYS_INLINE uint8_t mc6809e_device::code_byte(const run& r, uint16_t address) {
+template <bool direct>
+MC6809_ALWAYS_INLINE uint8_t mc6809e_device::fetch8(run& r) {
+    if constexpr (direct) return code_byte(r, advance_pc<true>(r, 1));
+    else return read8(r, advance_pc<false>(r, 1));
+}
+
+MC6809_ALWAYS_INLINE uint8_t mc6809e_device::code_byte(const run& r, uint32_t address) {
     return *reinterpret_cast<const uint8_t*>(r.code_base + address);
 }
-MC6809_ALWAYS_INLINE uint16_t mc6809e_device::code_word(const run& r, uint16_t address) {
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::code_word(const run& r, uint32_t address) {
     return mc6809_word_at(reinterpret_cast<const uint8_t*>(r.code_base + address));
 }
 
 template <bool direct>
 MC6809_ALWAYS_INLINE uint16_t mc6809e_device::fetch16(run& r) {
     if constexpr (direct) {
-        const uint16_t word = code_word(r, r.pc);
-        r.pc += 2;
-        return word;
+        return code_word(r, advance_pc<true>(r, 2));
     } else {
         const uint8_t high = fetch8(r);
         return uint16_t(high << 8 | fetch8(r));
@@ -94,11 +102,9 @@ MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address(run& r) {
     using m = mc6809_mode;
     if constexpr (mode == m::immediate8 || mode == m::register_pair || mode == m::register_list_s ||
                   mode == m::register_list_u) {
-        return r.pc++;
+        return advance_pc<direct>(r, 1);
     } else if constexpr (mode == m::immediate16) {
-        uint16_t ea = r.pc;
-        r.pc += 2;
-        return ea;
+        return advance_pc<direct>(r, 2);
     } else if constexpr (mode == m::direct) {
         return uint16_t(regs_.dp << 8 | fetch8<direct>(r));
     } else if constexpr (mode == m::extended) {
