@@ -58,7 +58,8 @@ struct mc6809_map_builder {
 
     // Register-memory operations: immediate at 0xn, direct 0xn + 0x10, indexed + 0x20,
     // extended + 0x30, with the cycle counts of the four forms (none: no immediate form).
-    // memory16 is for the 16-bit operations that read their operand, stores16 for the others.
+    // memory16 is for the 16-bit operations that read their operand, stores16 for the 16-bit
+    // stores and JSR, which take its address.
     template <auto op, mode immediate = mode::immediate8, bool value16 = false>
     constexpr void memory(int page, int opcode, const char* name, uint8_t cycles_immediate, uint8_t cycles_direct,
                 uint8_t cycles_indexed, uint8_t cycles_extended) {

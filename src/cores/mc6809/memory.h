@@ -60,9 +60,6 @@ MC6809_ALWAYS_INLINE void mc6809e_device::write16(run& r, uint16_t address, uint
     write8(r, uint16_t(address + 1), uint8_t(data));
 }
 
-// Instruction bytes: straight from the code window's host memory when the execution loop
-// found the whole instruction in it (direct), else one by one like any read. code_byte and
-// code_word read at an address in the window.
 // PC moved on past instruction bytes, its old value returned. In the code window it cannot
 // pass the top of memory; a fetch over the bus may, and wraps round to 0.
 template <bool direct>
@@ -73,6 +70,9 @@ MC6809_ALWAYS_INLINE uint32_t mc6809e_device::advance_pc(run& r, uint32_t bytes)
     return at;
 }
 
+// Instruction bytes: straight from the code window's host memory when the execution loop
+// found the whole instruction in it (direct), else one by one like any read. code_byte and
+// code_word read at an address in the window.
 template <bool direct>
 MC6809_ALWAYS_INLINE uint8_t mc6809e_device::fetch8(run& r) {
     if constexpr (direct) return code_byte(r, advance_pc<true>(r, 1));
