@@ -19,50 +19,46 @@ inline constexpr auto nz8_table = [] {
 }();
 
 [[gnu::always_inline]] inline uint8_t nz8(uint8_t r) { return nz8_table[r]; }
-[[gnu::always_inline]] inline uint8_t nz16(uint16_t r) { return uint8_t((r & 0x8000 ? n : 0) | (r == 0 ? z : 0)); }
+[[gnu::always_inline]] inline uint8_t nz16(uint16_t r) { return uint8_t((r >> 12 & n) | (r == 0 ? z : 0)); }
+
+// H, V and C from the carries, moved into place by shifts rather than chosen by branches. Bit i
+// of a ^ b ^ result (the result before truncation) is the carry, or borrow, into bit i: H is
+// the one into bit 4, C the one out of the top bit, and V is set when the carry into the top
+// bit differs from the one out of it.
+[[gnu::always_inline]] inline uint8_t h8(unsigned carries) { return uint8_t(carries << 1 & h); }
+[[gnu::always_inline]] inline uint8_t vc8(unsigned carries) {
+    return uint8_t(((carries ^ carries >> 1) >> 6 & v) | (carries >> 8 & c));
+}
+[[gnu::always_inline]] inline uint8_t vc16(unsigned carries) {
+    return uint8_t(((carries ^ carries >> 1) >> 14 & v) | (carries >> 16 & c));
+}
 
 [[gnu::always_inline]] inline uint8_t add8(uint8_t& flags, uint8_t a, uint8_t b, uint8_t carry) {
-    unsigned sum = unsigned(a) + b + carry;
-    uint8_t r = uint8_t(sum);
-    uint8_t cc = flags & ~(h | n | z | v | c);
-    cc |= nz8(r);
-    if ((a ^ b ^ r) & 0x10) cc |= h;
-    if (~(a ^ b) & (a ^ r) & 0x80) cc |= v;
-    if (sum & 0x100) cc |= c;
-    flags = cc;
+    const unsigned sum = unsigned(a) + b + carry;
+    const unsigned carries = a ^ b ^ sum;
+    const uint8_t r = uint8_t(sum);
+    flags = uint8_t((flags & ~(h | n | z | v | c)) | nz8(r) | h8(carries) | vc8(carries));
     return r;
 }
 
 [[gnu::always_inline]] inline uint8_t sub8(uint8_t& flags, uint8_t a, uint8_t b, uint8_t borrow) {
-    unsigned diff = unsigned(a) - b - borrow;
-    uint8_t r = uint8_t(diff);
-    uint8_t cc = flags & ~(n | z | v | c);
-    cc |= nz8(r);
-    if ((a ^ b) & (a ^ r) & 0x80) cc |= v;
-    if (diff & 0x100) cc |= c;
-    flags = cc;
+    const unsigned diff = unsigned(a) - b - borrow;
+    const uint8_t r = uint8_t(diff);
+    flags = uint8_t((flags & ~(n | z | v | c)) | nz8(r) | vc8(a ^ b ^ diff));
     return r;
 }
 
 [[gnu::always_inline]] inline uint16_t add16(uint8_t& flags, uint16_t a, uint16_t b) {
-    uint32_t sum = uint32_t(a) + b;
-    uint16_t r = uint16_t(sum);
-    uint8_t cc = flags & ~(n | z | v | c);
-    cc |= nz16(r);
-    if (~(a ^ b) & (a ^ r) & 0x8000) cc |= v;
-    if (sum & 0x10000) cc |= c;
-    flags = cc;
+    const uint32_t sum = uint32_t(a) + b;
+    const uint16_t r = uint16_t(sum);
+    flags = uint8_t((flags & ~(n | z | v | c)) | nz16(r) | vc16(a ^ b ^ sum));
     return r;
 }
 
 [[gnu::always_inline]] inline uint16_t sub16(uint8_t& flags, uint16_t a, uint16_t b) {
-    uint32_t diff = uint32_t(a) - b;
-    uint16_t r = uint16_t(diff);
-    uint8_t cc = flags & ~(n | z | v | c);
-    cc |= nz16(r);
-    if ((a ^ b) & (a ^ r) & 0x8000) cc |= v;
-    if (diff & 0x10000) cc |= c;
-    flags = cc;
+    const uint32_t diff = uint32_t(a) - b;
+    const uint16_t r = uint16_t(diff);
+    flags = uint8_t((flags & ~(n | z | v | c)) | nz16(r) | vc16(a ^ b ^ diff));
     return r;
 }
 

@@ -26,10 +26,23 @@ struct mc6809_map_builder {
 
     D::decode_tables& t;
 
+    template <mc6809_handler on_bus, mc6809_handler in_window, mode m>
+    constexpr void put(int page, int opcode, const char* mnemonic, uint8_t cycles) {
+        t.ops[size_t(page)][size_t(opcode)] = {on_bus, in_window, cycles};
+        t.info[size_t(page)][size_t(opcode)] = {mnemonic, m, cycles};
+    }
     template <D::operation op, mode m>
     constexpr void set(int page, int opcode, const char* mnemonic, uint8_t cycles) {
-        t.ops[size_t(page)][size_t(opcode)] = {&D::handler<op, m, false>, &D::handler<op, m, true>, cycles};
-        t.info[size_t(page)][size_t(opcode)] = {mnemonic, m, cycles};
+        put<&D::handler<op, m, false>, &D::handler<op, m, true>, m>(page, opcode, mnemonic, cycles);
+    }
+    // Operations on the operand's value (8-bit ones are told apart by their type).
+    template <D::operation8 op, mode m>
+    constexpr void set(int page, int opcode, const char* mnemonic, uint8_t cycles) {
+        put<&D::handler8<op, m, false>, &D::handler8<op, m, true>, m>(page, opcode, mnemonic, cycles);
+    }
+    template <D::operation16 op, mode m>
+    constexpr void set16(int page, int opcode, const char* mnemonic, uint8_t cycles) {
+        put<&D::handler16<op, m, false>, &D::handler16<op, m, true>, m>(page, opcode, mnemonic, cycles);
     }
 
     // Read-modify-write on memory: direct 0x0n, indexed 0x6n, extended 0x7n; the same
@@ -45,19 +58,30 @@ struct mc6809_map_builder {
 
     // Register-memory operations: immediate at 0xn, direct 0xn + 0x10, indexed + 0x20,
     // extended + 0x30, with the cycle counts of the four forms (none: no immediate form).
-    template <D::operation op, mode immediate = mode::immediate8>
+    // memory16 is for the 16-bit operations that read their operand, stores16 for the 16-bit
+    // stores and JSR, which take its address.
+    template <auto op, mode immediate = mode::immediate8, bool value16 = false>
     constexpr void memory(int page, int opcode, const char* name, uint8_t cycles_immediate, uint8_t cycles_direct,
                 uint8_t cycles_indexed, uint8_t cycles_extended) {
-        if (cycles_immediate != none) set<op, immediate>(page, opcode, name, cycles_immediate);
-        set<op, mode::direct>(page, opcode + 0x10, name, cycles_direct);
-        set<op, mode::indexed>(page, opcode + 0x20, name, cycles_indexed);
-        set<op, mode::extended>(page, opcode + 0x30, name, cycles_extended);
+        const auto form = [&](auto m, int at, uint8_t cycles) {
+            if constexpr (value16) set16<op, decltype(m)::value>(page, at, name, cycles);
+            else set<op, decltype(m)::value>(page, at, name, cycles);
+        };
+        if (cycles_immediate != none) form(std::integral_constant<mode, immediate>{}, opcode, cycles_immediate);
+        form(std::integral_constant<mode, mode::direct>{}, opcode + 0x10, cycles_direct);
+        form(std::integral_constant<mode, mode::indexed>{}, opcode + 0x20, cycles_indexed);
+        form(std::integral_constant<mode, mode::extended>{}, opcode + 0x30, cycles_extended);
     }
-    template <D::operation op>
+    template <D::operation16 op>
     constexpr void memory16(int page, int opcode, const char* name, uint8_t cycles_immediate, uint8_t cycles_direct,
                   uint8_t cycles_indexed, uint8_t cycles_extended) {
-        memory<op, mode::immediate16>(page, opcode, name, cycles_immediate, cycles_direct, cycles_indexed,
-                                      cycles_extended);
+        memory<op, mode::immediate16, true>(page, opcode, name, cycles_immediate, cycles_direct, cycles_indexed,
+                                            cycles_extended);
+    }
+    template <D::operation op>
+    constexpr void stores16(int page, int opcode, const char* name, uint8_t cycles_direct, uint8_t cycles_indexed,
+                  uint8_t cycles_extended) {
+        memory<op, mode::immediate16>(page, opcode, name, none, cycles_direct, cycles_indexed, cycles_extended);
     }
 
     // Short branches 0x20-0x2F; long conditional branches after the 0x10 prefix.
@@ -153,12 +177,12 @@ constexpr mc6809e_device::decode_tables mc6809e_device::build_tables() {
     map.memory<&D::ora>(0, 0x8A, "ora", 2, 4, 4, 5);      map.memory<&D::orb>(0, 0xCA, "orb", 2, 4, 4, 5);
     map.memory<&D::adda>(0, 0x8B, "adda", 2, 4, 4, 5);    map.memory<&D::addb>(0, 0xCB, "addb", 2, 4, 4, 5);
     map.memory16<&D::cmpx>(0, 0x8C, "cmpx", 4, 6, 6, 7);  map.memory16<&D::ldd>(0, 0xCC, "ldd", 3, 5, 5, 6);
-    map.memory16<&D::jsr>(0, 0x8D, "jsr", none, 7, 7, 8); map.memory16<&D::std_>(0, 0xCD, "std", none, 5, 5, 6);
+    map.stores16<&D::jsr>(0, 0x8D, "jsr", 7, 7, 8);       map.stores16<&D::std_>(0, 0xCD, "std", 5, 5, 6);
     map.memory16<&D::ldx>(0, 0x8E, "ldx", 3, 5, 5, 6);    map.memory16<&D::ldu>(0, 0xCE, "ldu", 3, 5, 5, 6);
-    map.memory16<&D::stx>(0, 0x8F, "stx", none, 5, 5, 6); map.memory16<&D::stu>(0, 0xCF, "stu", none, 5, 5, 6);
+    map.stores16<&D::stx>(0, 0x8F, "stx", 5, 5, 6);       map.stores16<&D::stu>(0, 0xCF, "stu", 5, 5, 6);
     map.memory16<&D::cmpd>(1, 0x83, "cmpd", 5, 7, 7, 8);  map.memory16<&D::cmpy>(1, 0x8C, "cmpy", 5, 7, 7, 8);
     map.memory16<&D::ldy>(1, 0x8E, "ldy", 4, 6, 6, 7);    map.memory16<&D::lds>(1, 0xCE, "lds", 4, 6, 6, 7);
-    map.memory16<&D::sty>(1, 0x8F, "sty", none, 6, 6, 7); map.memory16<&D::sts>(1, 0xCF, "sts", none, 6, 6, 7);
+    map.stores16<&D::sty>(1, 0x8F, "sty", 6, 6, 7);       map.stores16<&D::sts>(1, 0xCF, "sts", 6, 6, 7);
     map.memory16<&D::cmpu>(2, 0x83, "cmpu", 5, 7, 7, 8);  map.memory16<&D::cmps>(2, 0x8C, "cmps", 5, 7, 7, 8);
     // BSR sits in the immediate column of JSR.
     map.set<&D::jsr, mode::relative8>(0, 0x8D, "bsr", 7);

@@ -17,10 +17,11 @@ namespace {
 constexpr uint8_t restless_limit = 3;
 }  // namespace
 
-// Out of line: works on the device's registers and counters, the loop's copies written back.
+// A round without effects ended (take_branch notes the others inline). Out of line: works on
+// the device's registers and counters, the loop's copies written back.
 void mc6809e_device::watch_loop(run& r) {
     leave(r);
-    if (loop_.pure && loop_.regs.pc == regs_.pc && loop_.nmi_armed == nmi_armed_) {
+    if (loop_.regs.pc == regs_.pc && loop_.nmi_armed == nmi_armed_) {
         if (loop_.regs == regs_) {
             loop_.changes = 0;
             if (idle_skip_ && down_counter_ > 0) {
@@ -40,10 +41,6 @@ void mc6809e_device::watch_loop(run& r) {
     } else {
         loop_.changes = 0;
     }
-    loop_.regs = regs_;
-    loop_.nmi_armed = nmi_armed_;
-    loop_.pure = true;
-    loop_.down_counter = down_counter_;
-    loop_.executed = instructions_done_;
     resume(r);
+    start_round(r);
 }

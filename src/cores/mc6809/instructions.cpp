@@ -126,7 +126,7 @@ bool mc6809e_device::find_code(run& r) {
     pages_moved_ = false;
     r.code_end = 0;
     if (!page || r.pc >= end) return false;
-    r.code_end = uint16_t(end);
+    r.code_end = end;
     r.code_base = reinterpret_cast<uintptr_t>(page) - start;
     return true;
 }
@@ -151,11 +151,11 @@ constexpr bool may_jump(uint8_t opcode) {
 }
 
 // After a jump, PC in [code_end - code_window_bytes, code_end). No PC is below a closed
-// window's end (0).
+// window's end (0), whose start is never looked at.
 template <bool straight>
 MC6809_ALWAYS_INLINE bool in_window(const mc6809_run& r) {
     if constexpr (straight) return r.pc < r.code_end;
-    else return r.pc < r.code_end && r.pc >= uint16_t(r.code_end - mc6809_run::code_window_bytes);
+    else return r.pc < r.code_end && r.pc >= r.code_end - mc6809_run::code_window_bytes;
 }
 }  // namespace
 
@@ -182,15 +182,19 @@ void mc6809e_device::execute_run() {
     // or an input needs a look since.
     r.code_end = kept_code_end_;
     r.code_base = kept_code_base_;
-    if (pages_moved_ | attention_) r.code_end = 0;
     uint8_t opcode;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-    if (!in_window_code_[0]) [[unlikely]] {
+    if (pages_moved_ | attention_) [[unlikely]] {
+        r.code_end = 0;
+        // The first run always comes here (no page is mapped before it, pages_moved_ starts
+        // set): the label table is copied then, not looked at in every slice.
+        if (!in_window_code_[0]) {
 #define MC6809_LABEL(high, low) &&op_##high##low,
-        static const void* const labels[256] = {MC6809_OPCODES(MC6809_LABEL)};
+            static const void* const labels[256] = {MC6809_OPCODES(MC6809_LABEL)};
 #undef MC6809_LABEL
-        std::copy(std::begin(labels), std::end(labels), in_window_code_.begin());
+            std::copy(std::begin(labels), std::end(labels), in_window_code_.begin());
+        }
     }
 #define MC6809_DISPATCH                   \
     do {                                  \

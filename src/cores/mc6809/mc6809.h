@@ -60,8 +60,10 @@ struct mc6809_run {
     // Every page's window has the length of the top page's, the shortest (PC must not wrap
     // there), so its end alone places it and its start takes no host register.
     static constexpr uint32_t code_window_bytes = 0xFB;
-    uint16_t pc;
-    uint16_t code_end;
+    // PC stays within 16 bits (bus fetches wrap it: advance_pc), but PC and the window's end
+    // are held in 32, which the host compares and indexes with without widening them first.
+    uint32_t pc;
+    uint32_t code_end;
     int32_t icount;
     uintptr_t code_base;
 };
@@ -128,6 +130,8 @@ private:
     friend struct mc6809_map_builder;  // decode.h
     using run = mc6809_run;
     using operation = void (mc6809e_device::*)(run& r, uint16_t ea);
+    using operation8 = void (mc6809e_device::*)(run& r, uint8_t value);
+    using operation16 = void (mc6809e_device::*)(run& r, uint16_t value);
     struct opcode_entry {
         mc6809_handler handler;
         mc6809_handler handler_direct;  // the same, its instruction known to lie in the code window
@@ -142,6 +146,11 @@ private:
     // ops.h: the handler of one opcode, its address form and operation compiled together.
     template <operation op, mc6809_mode mode, bool direct>
     static void handler(mc6809e_device& cpu, run& r);
+    // The same for an operation on the operand's value, which the handler reads.
+    template <operation8 op, mc6809_mode mode, bool direct>
+    static void handler8(mc6809e_device& cpu, run& r);
+    template <operation16 op, mc6809_mode mode, bool direct>
+    static void handler16(mc6809e_device& cpu, run& r);
     // instructions.cpp: page 0's opcodes each compiled into the execution loop.
     template <uint8_t opcode, bool direct>
     void execute(run& r);
@@ -173,6 +182,10 @@ private:
     uint16_t read16(run& r, uint16_t address);
     void write16(run& r, uint16_t address, uint16_t data);
     uint8_t read_bus(uint16_t address);
+    uint8_t code_byte(const run& r, uint32_t address);
+    uint16_t code_word(const run& r, uint32_t address);
+    template <bool direct>
+    uint32_t advance_pc(run& r, uint32_t bytes);
     template <bool direct = false>
     uint8_t fetch8(run& r);
     template <bool direct = false>
@@ -213,10 +226,20 @@ private:
 
     // idle_loop.cpp
     void watch_loop(run& r);
+    // A round of the candidate loop starts at PC: the state the next round is compared with.
+    [[gnu::always_inline]] void start_round(const run& r) {
+        loop_.regs = regs_;
+        loop_.regs.pc = r.pc;
+        loop_.nmi_armed = nmi_armed_;
+        loop_.pure = true;
+        loop_.down_counter = r.icount;
+        loop_.executed = instructions_done_;
+    }
     bool restless(uint16_t head) const { return (restless_heads_[head >> 6] >> (head & 63)) & 1; }
 
-    // Operations, each given the effective address its table entry's address form computed
-    // (legend at the top of ops.h). Inline in ops.h unless marked "instructions.cpp".
+    // Operations, each given the effective address its table entry's address form computed,
+    // or the operand read there (legend at the top of ops.h). Inline in ops.h unless marked
+    // "instructions.cpp".
     void page1(run& r, uint16_t);          // instructions.cpp
     void page2(run& r, uint16_t);          // instructions.cpp
     template <int page> void undefined(run& r, uint16_t) { log_undefined(r, page); }
@@ -272,40 +295,40 @@ private:
     void swi(run& r, uint16_t);            // instructions.cpp (the three SWI)
     void swi2(run& r, uint16_t);
     void swi3(run& r, uint16_t);
-    void suba(run& r, uint16_t ea);
-    void subb(run& r, uint16_t ea);
-    void cmpa(run& r, uint16_t ea);
-    void cmpb(run& r, uint16_t ea);
-    void sbca(run& r, uint16_t ea);
-    void sbcb(run& r, uint16_t ea);
-    void anda(run& r, uint16_t ea);
-    void andb(run& r, uint16_t ea);
-    void bita(run& r, uint16_t ea);
-    void bitb(run& r, uint16_t ea);
-    void lda(run& r, uint16_t ea);
-    void ldb(run& r, uint16_t ea);
+    void suba(run& r, uint8_t value);
+    void subb(run& r, uint8_t value);
+    void cmpa(run& r, uint8_t value);
+    void cmpb(run& r, uint8_t value);
+    void sbca(run& r, uint8_t value);
+    void sbcb(run& r, uint8_t value);
+    void anda(run& r, uint8_t value);
+    void andb(run& r, uint8_t value);
+    void bita(run& r, uint8_t value);
+    void bitb(run& r, uint8_t value);
+    void lda(run& r, uint8_t value);
+    void ldb(run& r, uint8_t value);
     void sta(run& r, uint16_t ea);
     void stb(run& r, uint16_t ea);
-    void eora(run& r, uint16_t ea);
-    void eorb(run& r, uint16_t ea);
-    void adca(run& r, uint16_t ea);
-    void adcb(run& r, uint16_t ea);
-    void ora(run& r, uint16_t ea);
-    void orb(run& r, uint16_t ea);
-    void adda(run& r, uint16_t ea);
-    void addb(run& r, uint16_t ea);
-    void subd(run& r, uint16_t ea);
-    void addd(run& r, uint16_t ea);
-    void cmpd(run& r, uint16_t ea);
-    void cmpx(run& r, uint16_t ea);
-    void cmpy(run& r, uint16_t ea);
-    void cmpu(run& r, uint16_t ea);
-    void cmps(run& r, uint16_t ea);
-    void ldd(run& r, uint16_t ea);
-    void ldx(run& r, uint16_t ea);
-    void ldy(run& r, uint16_t ea);
-    void ldu(run& r, uint16_t ea);
-    void lds(run& r, uint16_t ea);
+    void eora(run& r, uint8_t value);
+    void eorb(run& r, uint8_t value);
+    void adca(run& r, uint8_t value);
+    void adcb(run& r, uint8_t value);
+    void ora(run& r, uint8_t value);
+    void orb(run& r, uint8_t value);
+    void adda(run& r, uint8_t value);
+    void addb(run& r, uint8_t value);
+    void subd(run& r, uint16_t value);
+    void addd(run& r, uint16_t value);
+    void cmpd(run& r, uint16_t value);
+    void cmpx(run& r, uint16_t value);
+    void cmpy(run& r, uint16_t value);
+    void cmpu(run& r, uint16_t value);
+    void cmps(run& r, uint16_t value);
+    void ldd(run& r, uint16_t value);
+    void ldx(run& r, uint16_t value);
+    void ldy(run& r, uint16_t value);
+    void ldu(run& r, uint16_t value);
+    void lds(run& r, uint16_t value);
     void std_(run& r, uint16_t ea);
     void stx(run& r, uint16_t ea);
     void sty(run& r, uint16_t ea);
@@ -358,7 +381,7 @@ private:
     uint8_t* write_marks_[direct_page_count]{};
     uint8_t scratch_mark_ = 0;
     bool pages_moved_ = true;  // set_direct_window was called since find_code last looked
-    uint16_t kept_code_end_ = 0;  // the code window at the end of the last slice
+    uint32_t kept_code_end_ = 0;  // the code window at the end of the last slice
     uintptr_t kept_code_base_ = 0;
 
     // execute_run's code for each opcode in the code window (its labels' addresses), and the

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "cores/mc6809/mc6809.h"
 
@@ -35,12 +37,20 @@ MC6809_ALWAYS_INLINE void mc6809e_device::write8(run& r, uint16_t address, uint8
     resume_after_bus(r);
 }
 
+// A big-endian word in host memory, loaded whole.
+MC6809_ALWAYS_INLINE uint16_t mc6809_word_at(const uint8_t* bytes) {
+    static_assert(std::endian::native == std::endian::little);
+    uint16_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return __builtin_bswap16(word);
+}
+
 // Big-endian words: the high byte first, also on the bus.
 MC6809_ALWAYS_INLINE uint16_t mc6809e_device::read16(run& r, uint16_t address) {
     const unsigned offset = address & (direct_page_bytes - 1);
     const uint8_t* page = read_pages_[address >> direct_page_shift];
     if (page && offset != direct_page_bytes - 1) [[likely]]
-        return uint16_t(page[offset] << 8 | page[offset + 1]);
+        return mc6809_word_at(page + offset);
     const uint8_t high = read8(r, address);
     return uint16_t(high << 8 | read8(r, uint16_t(address + 1)));
 }
@@ -50,18 +60,40 @@ MC6809_ALWAYS_INLINE void mc6809e_device::write16(run& r, uint16_t address, uint
     write8(r, uint16_t(address + 1), uint8_t(data));
 }
 
+// PC moved on past instruction bytes, its old value returned. In the code window it cannot
+// pass the top of memory; a fetch over the bus may, and wraps round to 0.
+template <bool direct>
+MC6809_ALWAYS_INLINE uint32_t mc6809e_device::advance_pc(run& r, uint32_t bytes) {
+    const uint32_t at = r.pc;
+    if constexpr (direct) r.pc += bytes;
+    else r.pc = uint16_t(at + bytes);
+    return at;
+}
+
 // Instruction bytes: straight from the code window's host memory when the execution loop
-// found the whole instruction in it (direct), else one by one like any read.
+// found the whole instruction in it (direct), else one by one like any read. code_byte and
+// code_word read at an address in the window.
 template <bool direct>
 MC6809_ALWAYS_INLINE uint8_t mc6809e_device::fetch8(run& r) {
-    if constexpr (direct) return *reinterpret_cast<const uint8_t*>(r.code_base + r.pc++);
-    else return read8(r, r.pc++);
+    if constexpr (direct) return code_byte(r, advance_pc<true>(r, 1));
+    else return read8(r, advance_pc<false>(r, 1));
+}
+
+MC6809_ALWAYS_INLINE uint8_t mc6809e_device::code_byte(const run& r, uint32_t address) {
+    return *reinterpret_cast<const uint8_t*>(r.code_base + address);
+}
+MC6809_ALWAYS_INLINE uint16_t mc6809e_device::code_word(const run& r, uint32_t address) {
+    return mc6809_word_at(reinterpret_cast<const uint8_t*>(r.code_base + address));
 }
 
 template <bool direct>
 MC6809_ALWAYS_INLINE uint16_t mc6809e_device::fetch16(run& r) {
-    const uint8_t high = fetch8<direct>(r);
-    return uint16_t(high << 8 | fetch8<direct>(r));
+    if constexpr (direct) {
+        return code_word(r, advance_pc<true>(r, 2));
+    } else {
+        const uint8_t high = fetch8(r);
+        return uint16_t(high << 8 | fetch8(r));
+    }
 }
 
 // Immediate operands are read at their own address inside the instruction.
@@ -70,11 +102,9 @@ MC6809_ALWAYS_INLINE uint16_t mc6809e_device::effective_address(run& r) {
     using m = mc6809_mode;
     if constexpr (mode == m::immediate8 || mode == m::register_pair || mode == m::register_list_s ||
                   mode == m::register_list_u) {
-        return r.pc++;
+        return advance_pc<direct>(r, 1);
     } else if constexpr (mode == m::immediate16) {
-        uint16_t ea = r.pc;
-        r.pc += 2;
-        return ea;
+        return advance_pc<direct>(r, 2);
     } else if constexpr (mode == m::direct) {
         return uint16_t(regs_.dp << 8 | fetch8<direct>(r));
     } else if constexpr (mode == m::extended) {

@@ -8,8 +8,9 @@
 //   _i    immediate byte at the effective address (ANDCC, ORCC, CWAI)
 //   _r    TFR/EXG register-pair post-byte
 //   _l    PSH/PUL register-list post-byte
-// Every operation receives the effective address its table entry's address form computed; for
-// immediate operands that is the address of the operand bytes inside the instruction.
+// Every operation receives the effective address its table entry's address form computed (for
+// immediate operands, the address of the operand bytes inside the instruction), except those
+// that only read their operand (loads, arithmetic, compares): they receive its value.
 #pragma once
 
 #include "cores/mc6809/alu.h"
@@ -22,6 +23,27 @@ MC6809_ALWAYS_INLINE void mc6809e_device::handler(mc6809e_device& cpu, run& r) {
     const uint16_t ea = cpu.effective_address<mode, direct>(r);
     run copy = r;
     (cpu.*op)(copy, ea);
+    r = copy;
+}
+
+// An immediate operand in the code window is read from its host memory, like the opcode.
+template <mc6809e_device::operation8 op, mc6809_mode mode, bool direct>
+MC6809_ALWAYS_INLINE void mc6809e_device::handler8(mc6809e_device& cpu, run& r) {
+    uint8_t value;
+    if constexpr (direct && mode == mc6809_mode::immediate8) value = cpu.code_byte(r, cpu.advance_pc<true>(r, 1));
+    else value = cpu.read8(r, cpu.effective_address<mode, direct>(r));
+    run copy = r;
+    (cpu.*op)(copy, value);
+    r = copy;
+}
+
+template <mc6809e_device::operation16 op, mc6809_mode mode, bool direct>
+MC6809_ALWAYS_INLINE void mc6809e_device::handler16(mc6809e_device& cpu, run& r) {
+    uint16_t value;
+    if constexpr (direct && mode == mc6809_mode::immediate16) value = cpu.code_word(r, cpu.advance_pc<true>(r, 2));
+    else value = cpu.read16(r, cpu.effective_address<mode, direct>(r));
+    run copy = r;
+    (cpu.*op)(copy, value);
     r = copy;
 }
 
@@ -142,6 +164,14 @@ MC6809_ALWAYS_INLINE void mc6809e_device::take_branch(run& r, uint16_t target) {
         last_restless_ = target;
         return;
     }
+    if (!loop_.pure) {
+        // The round just ended had effects (a write, a port) or began in an earlier slice:
+        // nothing to compare, only the start of the next round to note. A loop that writes
+        // every round (a DAC feed) comes here each time, without the out-of-line call.
+        loop_.changes = 0;
+        start_round(r);
+        return;
+    }
     run copy = r;
     watch_loop(copy);
     r = copy;
@@ -195,41 +225,41 @@ MC6809_ALWAYS_INLINE void mc6809e_device::leau(run& r, uint16_t ea) { regs_.u = 
 
 // ---- register and memory ----------------------------------------------------------------
 
-MC6809_ALWAYS_INLINE void mc6809e_device::suba(run& r, uint16_t ea) {
-    regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, read8(r, ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::suba(run& r, uint8_t value) {
+    regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, value, 0);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::subb(run& r, uint16_t ea) {
-    regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, read8(r, ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::subb(run& r, uint8_t value) {
+    regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, value, 0);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpa(run& r, uint16_t ea) {
-    mc6809_alu::sub8(regs_.cc, regs_.a, read8(r, ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpa(run& r, uint8_t value) {
+    mc6809_alu::sub8(regs_.cc, regs_.a, value, 0);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpb(run& r, uint16_t ea) {
-    mc6809_alu::sub8(regs_.cc, regs_.b, read8(r, ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpb(run& r, uint8_t value) {
+    mc6809_alu::sub8(regs_.cc, regs_.b, value, 0);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::sbca(run& r, uint16_t ea) {
-    regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, read8(r, ea), regs_.cc & cc_bits::c);
+MC6809_ALWAYS_INLINE void mc6809e_device::sbca(run& r, uint8_t value) {
+    regs_.a = mc6809_alu::sub8(regs_.cc, regs_.a, value, regs_.cc & cc_bits::c);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::sbcb(run& r, uint16_t ea) {
-    regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, read8(r, ea), regs_.cc & cc_bits::c);
+MC6809_ALWAYS_INLINE void mc6809e_device::sbcb(run& r, uint8_t value) {
+    regs_.b = mc6809_alu::sub8(regs_.cc, regs_.b, value, regs_.cc & cc_bits::c);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::anda(run& r, uint16_t ea) {
-    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a & read8(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::anda(run& r, uint8_t value) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a & value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::andb(run& r, uint16_t ea) {
-    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b & read8(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::andb(run& r, uint8_t value) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b & value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::bita(run& r, uint16_t ea) {
-    mc6809_alu::logic8(regs_.cc, regs_.a & read8(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::bita(run& r, uint8_t value) {
+    mc6809_alu::logic8(regs_.cc, regs_.a & value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::bitb(run& r, uint16_t ea) {
-    mc6809_alu::logic8(regs_.cc, regs_.b & read8(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::bitb(run& r, uint8_t value) {
+    mc6809_alu::logic8(regs_.cc, regs_.b & value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::lda(run& r, uint16_t ea) {
-    regs_.a = mc6809_alu::logic8(regs_.cc, read8(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::lda(run& r, uint8_t value) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldb(run& r, uint16_t ea) {
-    regs_.b = mc6809_alu::logic8(regs_.cc, read8(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::ldb(run& r, uint8_t value) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, value);
 }
 MC6809_ALWAYS_INLINE void mc6809e_device::sta(run& r, uint16_t ea) {
     write8(r, ea, mc6809_alu::logic8(regs_.cc, regs_.a));
@@ -237,66 +267,66 @@ MC6809_ALWAYS_INLINE void mc6809e_device::sta(run& r, uint16_t ea) {
 MC6809_ALWAYS_INLINE void mc6809e_device::stb(run& r, uint16_t ea) {
     write8(r, ea, mc6809_alu::logic8(regs_.cc, regs_.b));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::eora(run& r, uint16_t ea) {
-    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a ^ read8(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::eora(run& r, uint8_t value) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a ^ value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::eorb(run& r, uint16_t ea) {
-    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b ^ read8(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::eorb(run& r, uint8_t value) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b ^ value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::adca(run& r, uint16_t ea) {
-    regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, read8(r, ea), regs_.cc & cc_bits::c);
+MC6809_ALWAYS_INLINE void mc6809e_device::adca(run& r, uint8_t value) {
+    regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, value, regs_.cc & cc_bits::c);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::adcb(run& r, uint16_t ea) {
-    regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, read8(r, ea), regs_.cc & cc_bits::c);
+MC6809_ALWAYS_INLINE void mc6809e_device::adcb(run& r, uint8_t value) {
+    regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, value, regs_.cc & cc_bits::c);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ora(run& r, uint16_t ea) {
-    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a | read8(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::ora(run& r, uint8_t value) {
+    regs_.a = mc6809_alu::logic8(regs_.cc, regs_.a | value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::orb(run& r, uint16_t ea) {
-    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b | read8(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::orb(run& r, uint8_t value) {
+    regs_.b = mc6809_alu::logic8(regs_.cc, regs_.b | value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::adda(run& r, uint16_t ea) {
-    regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, read8(r, ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::adda(run& r, uint8_t value) {
+    regs_.a = mc6809_alu::add8(regs_.cc, regs_.a, value, 0);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::addb(run& r, uint16_t ea) {
-    regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, read8(r, ea), 0);
+MC6809_ALWAYS_INLINE void mc6809e_device::addb(run& r, uint8_t value) {
+    regs_.b = mc6809_alu::add8(regs_.cc, regs_.b, value, 0);
 }
 
-MC6809_ALWAYS_INLINE void mc6809e_device::subd(run& r, uint16_t ea) {
-    regs_.set_d(mc6809_alu::sub16(regs_.cc, regs_.d(), read16(r, ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::subd(run& r, uint16_t value) {
+    regs_.set_d(mc6809_alu::sub16(regs_.cc, regs_.d(), value));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::addd(run& r, uint16_t ea) {
-    regs_.set_d(mc6809_alu::add16(regs_.cc, regs_.d(), read16(r, ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::addd(run& r, uint16_t value) {
+    regs_.set_d(mc6809_alu::add16(regs_.cc, regs_.d(), value));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpd(run& r, uint16_t ea) {
-    mc6809_alu::sub16(regs_.cc, regs_.d(), read16(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpd(run& r, uint16_t value) {
+    mc6809_alu::sub16(regs_.cc, regs_.d(), value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpx(run& r, uint16_t ea) {
-    mc6809_alu::sub16(regs_.cc, regs_.x, read16(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpx(run& r, uint16_t value) {
+    mc6809_alu::sub16(regs_.cc, regs_.x, value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpy(run& r, uint16_t ea) {
-    mc6809_alu::sub16(regs_.cc, regs_.y, read16(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpy(run& r, uint16_t value) {
+    mc6809_alu::sub16(regs_.cc, regs_.y, value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmpu(run& r, uint16_t ea) {
-    mc6809_alu::sub16(regs_.cc, regs_.u, read16(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::cmpu(run& r, uint16_t value) {
+    mc6809_alu::sub16(regs_.cc, regs_.u, value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::cmps(run& r, uint16_t ea) {
-    mc6809_alu::sub16(regs_.cc, regs_.s, read16(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::cmps(run& r, uint16_t value) {
+    mc6809_alu::sub16(regs_.cc, regs_.s, value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldd(run& r, uint16_t ea) {
-    regs_.set_d(mc6809_alu::logic16(regs_.cc, read16(r, ea)));
+MC6809_ALWAYS_INLINE void mc6809e_device::ldd(run& r, uint16_t value) {
+    regs_.set_d(mc6809_alu::logic16(regs_.cc, value));
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldx(run& r, uint16_t ea) {
-    regs_.x = mc6809_alu::logic16(regs_.cc, read16(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::ldx(run& r, uint16_t value) {
+    regs_.x = mc6809_alu::logic16(regs_.cc, value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldy(run& r, uint16_t ea) {
-    regs_.y = mc6809_alu::logic16(regs_.cc, read16(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::ldy(run& r, uint16_t value) {
+    regs_.y = mc6809_alu::logic16(regs_.cc, value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::ldu(run& r, uint16_t ea) {
-    regs_.u = mc6809_alu::logic16(regs_.cc, read16(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::ldu(run& r, uint16_t value) {
+    regs_.u = mc6809_alu::logic16(regs_.cc, value);
 }
-MC6809_ALWAYS_INLINE void mc6809e_device::lds(run& r, uint16_t ea) {
-    regs_.s = mc6809_alu::logic16(regs_.cc, read16(r, ea));
+MC6809_ALWAYS_INLINE void mc6809e_device::lds(run& r, uint16_t value) {
+    regs_.s = mc6809_alu::logic16(regs_.cc, value);
     nmi_armed_ = true;
 }
 MC6809_ALWAYS_INLINE void mc6809e_device::std_(run& r, uint16_t ea) {

@@ -1,5 +1,6 @@
 // Arithmetic, logic and shift instructions: results and condition codes, checked by running
 // one instruction on an accumulator prepared by a short program.
+#include "cores/mc6809/alu.h"
 #include "harness.h"
 
 namespace {
@@ -227,4 +228,48 @@ done:   bra done
     for (int i = 0; i < 10; ++i) EXPECT_EQ(h.byte_at(uint16_t(0x2000 + i)), expected[i]) << "byte " << i;
     EXPECT_EQ(h.byte_at(0x2010), 0x80);
     EXPECT_EQ(h.regs().cc & (N | Z | V), N);
+}
+
+// The flags of additions and subtractions are worked out from the carries with shifts; they
+// must be those of the arithmetic's definition for every pair of bytes and carry in, and for
+// 16-bit operands around each sign and carry boundary. Other flag bits pass through.
+TEST(mc6809_alu, add_and_subtract_flags_match_their_definition) {
+    const auto expected = [](int sum, int signed_sum, int bits) {
+        const int top = 1 << bits;
+        const int r = sum & (top - 1);
+        return uint8_t((r & top >> 1 ? N : 0) | (r == 0 ? Z : 0) |
+                       (signed_sum < -(top >> 1) || signed_sum >= top >> 1 ? V : 0) |
+                       (sum < 0 || sum >= top ? C : 0));
+    };
+    const uint8_t kept = cc_bits::e | cc_bits::f | cc_bits::i;
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            for (int carry = 0; carry < 2; ++carry) {
+                const int sa = int8_t(a), sb = int8_t(b);
+                uint8_t flags = kept;
+                const uint8_t sum = mc6809_alu::add8(flags, uint8_t(a), uint8_t(b), uint8_t(carry));
+                ASSERT_EQ(sum, uint8_t(a + b + carry));
+                const uint8_t half = (a & 15) + (b & 15) + carry > 15 ? H : 0;
+                ASSERT_EQ(flags, kept | half | expected(a + b + carry, sa + sb + carry, 8))
+                    << a << " + " << b << " + " << carry;
+                flags = kept | H;  // H is left as it was by subtraction
+                const uint8_t diff = mc6809_alu::sub8(flags, uint8_t(a), uint8_t(b), uint8_t(carry));
+                ASSERT_EQ(diff, uint8_t(a - b - carry));
+                ASSERT_EQ(flags, kept | H | expected(a - b - carry, sa - sb - carry, 8))
+                    << a << " - " << b << " - " << carry;
+            }
+        }
+    }
+    const int edges[] = {0x0000, 0x0001, 0x00FF, 0x0100, 0x7FFE, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    for (int a : edges) {
+        for (int b : edges) {
+            const int sa = int16_t(a), sb = int16_t(b);
+            uint8_t flags = kept | H;
+            EXPECT_EQ(mc6809_alu::add16(flags, uint16_t(a), uint16_t(b)), uint16_t(a + b));
+            EXPECT_EQ(flags, kept | H | expected(a + b, sa + sb, 16)) << a << " + " << b;
+            flags = kept | H;
+            EXPECT_EQ(mc6809_alu::sub16(flags, uint16_t(a), uint16_t(b)), uint16_t(a - b));
+            EXPECT_EQ(flags, kept | H | expected(a - b, sa - sb, 16)) << a << " - " << b;
+        }
+    }
 }

@@ -119,6 +119,23 @@ done:   bra done
     EXPECT_EQ(h.regs().b, 0x42);
 }
 
+// An instruction whose bytes run past $FFFF takes the rest from $0000, and PC goes on from
+// there. The reset vector is the instruction's own first two bytes.
+TEST(mc6809_flow, instruction_bytes_wrap_round_the_top_of_memory) {
+    mc6809_harness h(R"(
+        org $8E10
+start:  jmp $FFFE
+        org $FFFE
+        fcb $8E,$10     ; ldx #$1020, its last byte at $0000
+        org $0000
+        fcb $20
+done:   bra done
+)");
+    h.run_to_label();
+    EXPECT_EQ(h.regs().x, 0x1020);
+    EXPECT_EQ(h.regs().pc, 0x0001);
+}
+
 // SWI stacks the entire state and masks FIRQ and IRQ; SWI2 and SWI3 mask nothing. RTI brings
 // every register back.
 TEST(mc6809_flow, software_interrupts_stack_state_and_return) {
