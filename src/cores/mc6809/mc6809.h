@@ -182,8 +182,6 @@ private:
     uint16_t read16(run& r, uint16_t address);
     void write16(run& r, uint16_t address, uint16_t data);
     uint8_t read_bus(uint16_t address);
-    uint8_t code_byte(const run& r, uint32_t address);
-    uint16_t code_word(const run& r, uint32_t address);
     template <bool direct>
     uint32_t advance_pc(run& r, uint32_t bytes);
     template <bool direct = false>

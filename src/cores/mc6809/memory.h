@@ -71,25 +71,17 @@ MC6809_ALWAYS_INLINE uint32_t mc6809e_device::advance_pc(run& r, uint32_t bytes)
 }
 
 // Instruction bytes: straight from the code window's host memory when the execution loop
-// found the whole instruction in it (direct), else one by one like any read. code_byte and
-// code_word read at an address in the window.
+// found the whole instruction in it (direct), else one by one like any read.
 template <bool direct>
 MC6809_ALWAYS_INLINE uint8_t mc6809e_device::fetch8(run& r) {
-    if constexpr (direct) return code_byte(r, advance_pc<true>(r, 1));
+    if constexpr (direct) return *reinterpret_cast<const uint8_t*>(r.code_base + advance_pc<true>(r, 1));
     else return read8(r, advance_pc<false>(r, 1));
-}
-
-MC6809_ALWAYS_INLINE uint8_t mc6809e_device::code_byte(const run& r, uint32_t address) {
-    return *reinterpret_cast<const uint8_t*>(r.code_base + address);
-}
-MC6809_ALWAYS_INLINE uint16_t mc6809e_device::code_word(const run& r, uint32_t address) {
-    return mc6809_word_at(reinterpret_cast<const uint8_t*>(r.code_base + address));
 }
 
 template <bool direct>
 MC6809_ALWAYS_INLINE uint16_t mc6809e_device::fetch16(run& r) {
     if constexpr (direct) {
-        return code_word(r, advance_pc<true>(r, 2));
+        return mc6809_word_at(reinterpret_cast<const uint8_t*>(r.code_base + advance_pc<true>(r, 2)));
     } else {
         const uint8_t high = fetch8(r);
         return uint16_t(high << 8 | fetch8(r));

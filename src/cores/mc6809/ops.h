@@ -30,7 +30,7 @@ MC6809_ALWAYS_INLINE void mc6809e_device::handler(mc6809e_device& cpu, run& r) {
 template <mc6809e_device::operation8 op, mc6809_mode mode, bool direct>
 MC6809_ALWAYS_INLINE void mc6809e_device::handler8(mc6809e_device& cpu, run& r) {
     uint8_t value;
-    if constexpr (direct && mode == mc6809_mode::immediate8) value = cpu.code_byte(r, cpu.advance_pc<true>(r, 1));
+    if constexpr (direct && mode == mc6809_mode::immediate8) value = cpu.fetch8<true>(r);
     else value = cpu.read8(r, cpu.effective_address<mode, direct>(r));
     run copy = r;
     (cpu.*op)(copy, value);
@@ -40,7 +40,7 @@ MC6809_ALWAYS_INLINE void mc6809e_device::handler8(mc6809e_device& cpu, run& r) 
 template <mc6809e_device::operation16 op, mc6809_mode mode, bool direct>
 MC6809_ALWAYS_INLINE void mc6809e_device::handler16(mc6809e_device& cpu, run& r) {
     uint16_t value;
-    if constexpr (direct && mode == mc6809_mode::immediate16) value = cpu.code_word(r, cpu.advance_pc<true>(r, 2));
+    if constexpr (direct && mode == mc6809_mode::immediate16) value = cpu.fetch16<true>(r);
     else value = cpu.read16(r, cpu.effective_address<mode, direct>(r));
     run copy = r;
     (cpu.*op)(copy, value);

@@ -155,12 +155,6 @@ void tms34010_device::set_line_fields(tms34010_display_params& params, int32_t l
     params.yoffset = uint16_t(line >= params.veblnk ? line - params.veblnk : 0);
 }
 
-tms34010_display_params tms34010_device::display_params(int32_t line) const {
-    tms34010_display_params params = line_params_;
-    set_line_fields(params, line);
-    return params;
-}
-
 namespace {
 // Columns `from` to `to` of a line, cut to the bitmap, in black.
 void blank_columns(bitmap_t<uint16_t>& bitmap, int32_t line, int32_t from, int32_t to) {

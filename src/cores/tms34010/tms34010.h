@@ -72,7 +72,6 @@ public:
     // Called by the board's screen update for one line: renders it through the scanline
     // callback and blanks what lies outside the horizontal blanking bounds.
     void scanline_update(screen_device& screen, bitmap_t<uint16_t>& bitmap, const rectangle& clip);
-    tms34010_display_params display_params(int32_t line) const;
 
     // --- State access for the board, tests and diagnostics ---
     tms34010::registers& state() { return regs_; }
